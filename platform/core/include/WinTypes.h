@@ -64,7 +64,7 @@ QS_DECLARE_HANDLE(HDROP);
 QS_DECLARE_HANDLE(HIMAGELIST);
 // GDI objects share one handle type family so that SelectObject and
 // DeleteObject take any of them.
-struct HGDIOBJ__;
+struct HGDIOBJ__ {};
 using HGDIOBJ = HGDIOBJ__*;
 struct HPEN__ : HGDIOBJ__ {};
 struct HBRUSH__ : HGDIOBJ__ {};
