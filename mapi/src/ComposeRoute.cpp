@@ -45,35 +45,35 @@ std::string CrLf(const std::string& text) {
     return out;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
+// Copies a file's bytes to a new file of ours; the result tells which side failed.
+ULONG CopyFile(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
         close(in);
-        return false;
+        return MAPI_E_ATTACHMENT_WRITE_FAILURE;
     }
-    bool ok = true;
+    ULONG result = SUCCESS_SUCCESS;
     char buffer[65536];
-    for (;;) {
+    while (result == SUCCESS_SUCCESS) {
         ssize_t n = read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) result = MAPI_E_ATTACHMENT_OPEN_FAILURE;
         if (n <= 0) break;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) {
-                ok = false;
+                result = MAPI_E_ATTACHMENT_WRITE_FAILURE;
                 break;
             }
             done += w;
         }
-        if (!ok) break;
     }
     close(in);
-    if (close(out) != 0) ok = false;
-    return ok;
+    if (close(out) != 0 && result == SUCCESS_SUCCESS) result = MAPI_E_ATTACHMENT_WRITE_FAILURE;
+    return result;
 }
 
 std::string BaseName(const std::string& path) {
@@ -173,9 +173,10 @@ ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequ
         // One subfolder per attachment keeps two files offered under one name apart.
         std::string sub = copyFolder + "/" + std::to_string(i + 1);
         std::string copy = sub + "/" + a.Name;
-        if (mkdir(sub.c_str(), 0700) != 0 || !CopyFile(a.Path, copy)) {
+        ULONG copied = mkdir(sub.c_str(), 0700) == 0 ? CopyFile(a.Path, copy) : MAPI_E_ATTACHMENT_WRITE_FAILURE;
+        if (copied != SUCCESS_SUCCESS) {
             discardCopies();
-            return MAPI_E_ATTACHMENT_WRITE_FAILURE;
+            return copied;
         }
         paths.push_back(copy);
     }

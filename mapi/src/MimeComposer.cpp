@@ -1,12 +1,12 @@
 #include "MimeComposer.h"
 
+#include "FileContent.h"
+
 #include <gmime/gmime.h>
 
 #include <QMimeDatabase>
 #include <QMimeType>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -27,17 +27,6 @@ void InitGMime() {
     std::call_once(once, [] { g_mime_init(); });
 }
 
-bool ReadFile(const std::string& path, GByteArray* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        g_byte_array_append(bytes, reinterpret_cast<const guint8*>(buffer), static_cast<guint>(in.gcount()));
-        if (in.eof()) break;
-    }
-    return !in.bad();
-}
-
 std::string DomainOf(const std::string& address) {
     size_t at = address.rfind('@');
     if (at != std::string::npos && at + 1 < address.size()) return address.substr(at + 1);
@@ -46,12 +35,13 @@ std::string DomainOf(const std::string& address) {
 }
 
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
-    GByteArray* bytes = g_byte_array_new();
-    if (!ReadFile(attachment.Path, bytes)) {
-        g_byte_array_unref(bytes);
+    std::string data;
+    if (!ReadFileContent(attachment.Path, data)) {
         code = MAPI_E_ATTACHMENT_OPEN_FAILURE;
         return nullptr;
     }
+    GByteArray* bytes = g_byte_array_sized_new(static_cast<guint>(data.size()));
+    g_byte_array_append(bytes, reinterpret_cast<const guint8*>(data.data()), static_cast<guint>(data.size()));
     std::string type = ContentTypeOf(attachment.Path, attachment.Name);
     size_t slash = type.find('/');
     GMimePart* part = g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());

@@ -1,12 +1,12 @@
 #include "VCardReader.h"
 
+#include "FileContent.h"
+
 #include <glib.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -318,10 +318,8 @@ bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& conta
         files.emplace_back(path);
     }
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
+        std::string data;
+        if (!ReadFileContent(file.string(), data)) return false;
         auto parsed = ParseVCards(data);
         contacts.insert(contacts.end(), parsed.begin(), parsed.end());
     }

@@ -119,4 +119,21 @@ TEST_F(SendmailRouteTest, FailuresAreNeverReportedAsSent) {
     }
 }
 
+// A file that opens but cannot be read (this process's memory file fails
+// at offset 0) is reported as such, by both routes, and nothing is handed on.
+TEST_F(SendmailRouteTest, AttachmentThatCannotBeReadIsReportedAndNothingIsSent) {
+    std::string unreadable = "/proc/self/mem";
+    MapiFileDesc file{0, 0, static_cast<ULONG>(-1), unreadable.data(), (char*)"renamed.bin", nullptr};
+    MapiMessage message{};
+    message.nFileCount = 1;
+    message.lpFiles = &file;
+    EXPECT_EQ(Send(message), static_cast<ULONG>(MAPI_E_ATTACHMENT_OPEN_FAILURE));
+    EXPECT_FALSE(std::filesystem::exists(Path("message")));
+
+    WriteConfig("ComposeCommand=" + Path("bin/sendmail") + "\n");
+    EXPECT_EQ(P().SendMail(0, 0, &message, MAPI_DIALOG, 0), static_cast<ULONG>(MAPI_E_ATTACHMENT_OPEN_FAILURE));
+    EXPECT_FALSE(std::filesystem::exists(Path("args")));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("tmp"))) << "the partial copy is removed";
+}
+
 }  // namespace

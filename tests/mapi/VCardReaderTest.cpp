@@ -125,9 +125,11 @@ TEST_F(VCardFolderTest, ReadsEveryCardFileBelowAFolderInPathOrder) {
 TEST_F(VCardFolderTest, MissingOrUnreadableSourceFails) {
     std::vector<VCardContact> contacts;
     EXPECT_FALSE(qsmapi::LoadVCardContacts(Path("nothing.vcf"), contacts));
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not apply to root";
-    mapitest::WriteAll(Path("locked.vcf"), "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
-    EXPECT_FALSE(qsmapi::LoadVCardContacts(Path("locked.vcf"), contacts));
+    // Root reads any file whatever its mode; this process's memory file,
+    // whose reads fail at offset 0, stands in for an unreadable one then.
+    std::string unreadable = geteuid() == 0 ? std::string("/proc/self/mem") : Path("locked.vcf");
+    if (geteuid() != 0) mapitest::WriteAll(unreadable, "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
+    EXPECT_FALSE(qsmapi::LoadVCardContacts(unreadable, contacts));
 }
 
 }  // namespace
