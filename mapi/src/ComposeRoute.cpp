@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kCopyFolderPrefix = "quillsnap-mail-";
 constexpr long kCopyLifetimeSeconds = 24 * 60 * 60;
+// The kernel limits one argument to 128 KiB; the mailto: URI must fit.
+constexpr size_t kLongestUri = 120 * 1024;
 
 std::string PercentEncode(const std::string& text, bool keepAt) {
     static const char* hex = "0123456789ABCDEF";
@@ -149,6 +151,7 @@ void RemoveOldAttachmentCopies(long maxAgeSeconds) {
 }
 
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request) {
+    if (MailtoUri(request).size() > kLongestUri) return MAPI_E_TEXT_TOO_LARGE;
     RemoveOldAttachmentCopies(kCopyLifetimeSeconds);
 
     std::string copyFolder;

@@ -25,6 +25,7 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
 // ($TMPDIR/quillsnap-mail-XXXXXX, mode 0700) under that name; the folder is
 // removed at once when the command fails, otherwise by a later call once it
 // is a day old (the mail program may read the files until the user sends).
+// A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request);
 
 // Removes this user's copy folders older than `maxAgeSeconds` from the

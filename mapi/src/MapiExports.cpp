@@ -12,6 +12,7 @@
 #include "VCardReader.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +83,9 @@ ULONG RunPicker(const QString& caption, int editFields, const QString& label,
         static char name[] = "quillsnap";
         static char* argv[] = {name, nullptr};
         temporary = std::make_unique<QApplication>(argc, argv);
-    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return MAPI_E_FAILURE;
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+               QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return MAPI_E_FAILURE;  // widgets live on the application's thread only
     }
     // The owner window is not mapped to a widget yet: the dialog is
     // application-modal without a parent.

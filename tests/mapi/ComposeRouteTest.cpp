@@ -118,6 +118,13 @@ TEST_F(ComposeRouteTest, MissingAttachmentOpensNothing) {
     EXPECT_TRUE(CopyFolders().empty());
 }
 
+TEST_F(ComposeRouteTest, MailTooLongForTheCommandLineIsRefusedBeforeAnythingRuns) {
+    std::string body(40000, 'x');
+    body += std::string(30000, '&');  // each becomes %26
+    EXPECT_EQ(Send({}, {}, "s", body.c_str()), static_cast<ULONG>(MAPI_E_TEXT_TOO_LARGE));
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
+}
+
 TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     WriteConfig("ComposeCommand=" + Path("bin/absent") + "\n");
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));

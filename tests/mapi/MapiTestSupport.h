@@ -89,8 +89,8 @@ inline Provider& LoadedProvider() {
     return provider;
 }
 
-// A fresh folder with the provider's settings, temporary folder and data
-// folder inside it.
+// A fresh folder with the provider's settings ($XDG_CONFIG_HOME), data
+// ($XDG_DATA_HOME) and temporary folder ($TMPDIR) inside it.
 class ProviderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,10 +98,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         std::filesystem::create_directories(Path("tmp"));
-        std::filesystem::create_directories(Path("home"));
         m_env.Set("XDG_CONFIG_HOME", Path("config"));
         m_env.Set("XDG_DATA_HOME", Path("data"));
-        m_env.Set("HOME", Path("home"));
         m_env.Set("TMPDIR", Path("tmp"));
         ASSERT_TRUE(LoadedProvider().Complete()) << dlerror();
     }
