@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* kCopyFolderPrefix = "quillsnap-mail-";
 constexpr long kCopyLifetimeSeconds = 24 * 60 * 60;
+// Most compose commands hand the mail to a running mail program and end at
+// once; one that starts the mail program itself may run until the user
+// closes it. After this long the window is taken to be open.
+constexpr std::chrono::seconds kComposeWait(15);
 // The kernel limits one argument to 128 KiB; the mailto: URI must fit.
 constexpr size_t kLongestUri = 120 * 1024;
 
@@ -184,8 +188,8 @@ ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequ
         paths.push_back(copy);
     }
 
-    ProcessResult result = RunProcess(ComposeArguments(command, request, paths), nullptr, nullptr);
-    if (!result.Succeeded()) {
+    ProcessResult result = RunProcess(ComposeArguments(command, request, paths), nullptr, nullptr, kComposeWait);
+    if (!result.Succeeded() && !(result.Started && result.StillRunning)) {
         discardCopies();
         return MAPI_E_FAILURE;
     }

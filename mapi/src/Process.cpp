@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 extern char** environ;
 
@@ -53,7 +54,7 @@ void ReadAll(int fd, std::string& out) {
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string_view* input,
-                         std::string* output) {
+                         std::string* output, std::optional<std::chrono::milliseconds> waitLimit) {
     ProcessResult result;
     if (argv.empty()) return result;
 
@@ -78,6 +79,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inChild.Value, STDIN_FILENO);
     if (output) posix_spawn_file_actions_adddup2(&actions, outChild.Value, STDOUT_FILENO);
+    // Descriptors the host program left inheritable stay with the host.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     // The child starts with default signal dispositions and an empty mask,
     // whatever the host program has set up.
@@ -111,8 +114,26 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     if (output) ReadAll(outParent.Value, *output);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return ProcessResult{true, result.InputComplete, -1};
+    if (waitLimit) {
+        const auto end = std::chrono::steady_clock::now() + *waitLimit;
+        for (;;) {
+            pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) break;
+            if (done < 0 && errno != EINTR) return result;
+            if (std::chrono::steady_clock::now() >= end) {
+                result.StillRunning = true;
+                std::thread([pid] {
+                    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                    }
+                }).detach();
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } else {
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return result;
+        }
     }
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

@@ -141,7 +141,9 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     EXPECT_EQ(mapitest::Mailboxes(mail["cc"]), (Boxes{{"佐藤 花子", "hanako@example.jp"}}));
     EXPECT_EQ(mapitest::Mailboxes(mail["notification"]), (Boxes{{"山田 太郎", "taro@example.jp"}}));
     EXPECT_FALSE(mapitest::HasHeader(mail, "Bcc"));
-    EXPECT_EQ(ReadAll(server.Message(1)).find("hidden@example.jp"), std::string::npos);
+    const std::string raw = ReadAll(server.Message(1));
+    EXPECT_EQ(raw.find("hidden@example.jp"), std::string::npos);
+    EXPECT_NE(raw.find("filename*"), std::string::npos) << "non-ASCII file names use RFC 2231 parameters";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
     EXPECT_TRUE(mail["message_id"].toString().endsWith("@example.jp>"));
     EXPECT_EQ(mail["mime_version"].toString(), "1.0");
