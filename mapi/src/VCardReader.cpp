@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -170,7 +171,7 @@ bool HasNonAscii(const std::string& s) {
 
 struct CardBuilder {
     std::string FormattedName, Family, Given, Organization;
-    std::vector<std::pair<bool, std::string>> Emails;  // (preferred, address)
+    std::vector<std::pair<int, std::string>> Emails;  // (preference rank, address); 1 is the most preferred
 
     VCardContact Finish() const {
         VCardContact c;
@@ -182,9 +183,9 @@ struct CardBuilder {
                 c.Name = Trimmed(Given + " " + Family);
         }
         if (c.Name.empty()) c.Name = Organization;
-        for (bool preferred : {true, false})
-            for (const auto& [pref, address] : Emails)
-                if (pref == preferred) c.Emails.push_back(address);
+        auto ranked = Emails;
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : ranked) c.Emails.push_back(entry.second);
         return c;
     }
 };
@@ -209,8 +210,12 @@ void Apply(const Property& p, CardBuilder& card) {
         std::string address = Trimmed(Components(value, false)[0]);
         if (address.size() > 7 && g_ascii_strncasecmp(address.c_str(), "mailto:", 7) == 0) address = address.substr(7);
         if (address.empty()) return;
-        bool preferred = p.Has("TYPE", "PREF") || p.Get("PREF").has_value();
-        card.Emails.emplace_back(preferred, address);
+        // 2.1 and 3.0 mark the preferred address with a PREF type; 4.0 ranks
+        // addresses with PREF=1 (most preferred) to 100.
+        int rank = 101;
+        if (p.Has("TYPE", "PREF")) rank = 1;
+        if (auto pref = p.Get("PREF")) rank = std::clamp(std::atoi(pref->c_str()), 1, 100);
+        card.Emails.emplace_back(rank, address);
     }
 }
 

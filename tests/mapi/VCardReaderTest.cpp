@@ -59,9 +59,9 @@ std::vector<VCardCase> Cases() {
          "BEGIN:VCARD\nVERSION:3.0\nN:佐藤;次郎;;;\nEMAIL:jiro@example.jp\nEND:VCARD\n",
          {{"佐藤 次郎", {"jiro@example.jp"}}}},
         {"Version40PrefParameterAndQuotedValues",
-         "BEGIN:VCARD\nVERSION:4.0\nFN:Ana; \"Bee\"\nEMAIL;TYPE=\"work,voice\";PREF=1:ana@work.example\n"
-         "EMAIL;TYPE=home:ana@home.example\nEND:VCARD\n",
-         {{"Ana; \"Bee\"", {"ana@work.example", "ana@home.example"}}}},
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Ana; \"Bee\"\nEMAIL;TYPE=home:ana@home.example\n"
+         "EMAIL;PREF=2:ana@second.example\nEMAIL;TYPE=\"work,voice\";PREF=1:ana@work.example\nEND:VCARD\n",
+         {{"Ana; \"Bee\"", {"ana@work.example", "ana@second.example", "ana@home.example"}}}},
         {"SeveralCardsBomLowerCaseAndNoEmail",
          "\xEF\xBB\xBF" "begin:vcard\nversion:3.0\nfn:Only Phone\ntel:+81 3 0000 0000\nend:vcard\n"
          "BEGIN:VCARD\nVERSION:3.0\nORG:Example Ltd.;Sales\nEMAIL:sales@example.com\nEND:VCARD\n",
