@@ -91,8 +91,8 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
     left->addWidget(m_search);
     left->addWidget(m_contacts);
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(grid, 2);
+    top->addLayout(left, 1);
+    top->addLayout(grid, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buttons);
@@ -103,7 +103,7 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
     });
 
     for (const PickedRecipient& r : recipients) AddRecipient(r);
-    resize(640, 400);
+    resize(720, 420);
 }
 
 QListWidget* AddressPickerDialog::ListOf(ULONG recipClass) const {
