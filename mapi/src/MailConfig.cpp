@@ -63,7 +63,11 @@ std::string MailConfigPath() {
 MailConfig LoadMailConfig() {
     MailConfig config;
     GKeyFile* file = g_key_file_new();
-    if (g_key_file_load_from_file(file, MailConfigPath().c_str(), G_KEY_FILE_NONE, nullptr)) {
+    GError* error = nullptr;
+    if (!g_key_file_load_from_file(file, MailConfigPath().c_str(), G_KEY_FILE_NONE, &error)) {
+        config.Invalid = !g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+        g_error_free(error);
+    } else {
         config.ComposeCommand = SplitCommand(ReadString(file, "ComposeCommand"), config.ComposeCommandInvalid);
         config.SendmailCommand = SplitCommand(ReadString(file, "SendmailCommand"), config.SendmailCommandInvalid);
         config.SenderName = ReadString(file, "SenderName");
@@ -89,7 +93,7 @@ std::optional<std::string> ResolveProgram(const std::string& program) {
 }
 
 std::vector<std::string> ResolveComposeCommand(const MailConfig& config) {
-    if (config.ComposeCommandInvalid) return {};
+    if (config.Invalid || config.ComposeCommandInvalid) return {};
     std::vector<std::string> command =
         config.ComposeCommand.empty() ? std::vector<std::string>{"xdg-email"} : config.ComposeCommand;
     auto program = ResolveProgram(command[0]);
@@ -99,7 +103,7 @@ std::vector<std::string> ResolveComposeCommand(const MailConfig& config) {
 }
 
 std::vector<std::string> ResolveSendmailCommand(const MailConfig& config) {
-    if (config.SendmailCommandInvalid) return {};
+    if (config.Invalid || config.SendmailCommandInvalid) return {};
     std::vector<std::string> command;
     if (!config.SendmailCommand.empty()) {
         command = config.SendmailCommand;

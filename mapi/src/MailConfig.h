@@ -10,6 +10,9 @@
 namespace qsmapi {
 
 struct MailConfig {
+    // The settings file exists but cannot be read or parsed: no route is
+    // taken rather than one the user may have configured away.
+    bool Invalid = false;
     // Argument vectors as configured (empty: use the default). A command that
     // could not be parsed leaves `...Invalid` set and the route unavailable.
     std::vector<std::string> ComposeCommand;

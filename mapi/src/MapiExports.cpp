@@ -140,6 +140,7 @@ ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPST
         }
 
         MailConfig config = LoadMailConfig();
+        if (config.Invalid) return MAPI_E_FAILURE;
         auto source = FindContactsSource(config);
         if (!source) return MAPI_E_NOT_SUPPORTED;
         std::vector<VCardContact> contacts;

@@ -183,9 +183,18 @@ struct CardBuilder {
                 c.Name = Trimmed(Given + " " + Family);
         }
         if (c.Name.empty()) c.Name = Organization;
+        // Names are shown on one line and passed on as C strings.
+        for (char& ch : c.Name)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
         auto ranked = Emails;
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& entry : ranked) c.Emails.push_back(entry.second);
+        for (const auto& entry : ranked) {
+            const std::string& address = entry.second;
+            bool usable = std::none_of(address.begin(), address.end(), [](char ch) {
+                return static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F;
+            });
+            if (usable) c.Emails.push_back(address);
+        }
         return c;
     }
 };

@@ -10,8 +10,8 @@
 namespace qsmapi {
 
 struct VCardContact {
-    std::string Name;                 // display name (FN, else built from N, else ORG)
-    std::vector<std::string> Emails;  // preferred address first, then file order
+    std::string Name;                 // display name (FN, else built from N, else ORG), one line
+    std::vector<std::string> Emails;  // preferred address first, then file order; none with spaces or controls
 };
 
 // Every card in `data` (the bytes of a .vcf file), in file order. Cards

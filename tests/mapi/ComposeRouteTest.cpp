@@ -130,6 +130,9 @@ TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));
     WriteConfig("ComposeCommand=\"unterminated\n");
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));
+    WriteConfig("ComposeCommand=" + Path("bin/compose") + "\n[broken\n");
+    EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE)) << "a broken settings file is not ignored";
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
 TEST_F(ComposeRouteTest, CopyFoldersADayOldAreRemovedByTheNextCall) {

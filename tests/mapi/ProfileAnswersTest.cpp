@@ -45,6 +45,7 @@ TEST_F(ProfileAnswersTest, MailMapiIsOneExactlyWhenARouteExists) {
         {"SendmailOnly", "ComposeCommand=/nonexistent\nSendmailCommand=" + Path("bin/sendmail") + " -v\n", 1},
         {"NeitherProgramExists", "ComposeCommand=/nonexistent\nSendmailCommand=nosuchsendmail\n", 0},
         {"UnparsableCommands", "ComposeCommand=\"fakemail\nSendmailCommand='sendmail\n", 0},
+        {"BrokenSettingsFile", "ComposeCommand=fakemail\nthis line is no setting\n", 0},
         {"DefaultComposeIsXdgEmail", "SendmailCommand=/nonexistent\n",
          std::filesystem::exists("/usr/bin/xdg-email") ? 1u : 0u},
     };

@@ -4,7 +4,10 @@
 
 #include "MapiTestSupport.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -73,9 +76,10 @@ std::vector<VCardCase> Cases() {
         {"UnlabelledShiftJisIsRead",
          "BEGIN:VCARD\nVERSION:2.1\nFN:\x8E\x52\x93\x63\nEMAIL:y@example.jp\nEND:VCARD\n",
          {{"山田", {"y@example.jp"}}}},
-        {"MailtoValueAndNewlineEscape",
-         "BEGIN:VCARD\nVERSION:4.0\nFN:Line\\nBreak\nEMAIL:mailto:lb@example.com\nEND:VCARD\n",
-         {{"Line\nBreak", {"lb@example.com"}}}},
+        {"MailtoValueNewlineEscapeAndBrokenAddress",
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Line\\nBreak\nEMAIL:mailto:lb@example.com\nEMAIL:l b@example.com\n"
+         "END:VCARD\n",
+         {{"Line Break", {"lb@example.com"}}}},
         {"TruncatedCardIsDropped", "BEGIN:VCARD\nVERSION:3.0\nFN:Half\nEMAIL:half@example.com\n", {}},
     };
 }
@@ -96,6 +100,28 @@ TEST_P(VCardReaderTest, ReadsNamesAndAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(Exports, VCardReaderTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+// Damaged files: every prefix of every case, and random byte changes, must
+// read without faults (the sanitizer build watches) and give valid UTF-8.
+TEST(VCardReaderDamage, TruncatedAndCorruptedFilesAreReadSafely) {
+    std::mt19937 generator(7);
+    for (const VCardCase& c : Cases()) {
+        for (size_t n = 0; n <= c.Data.size(); ++n) ParseVCards(std::string_view(c.Data).substr(0, n));
+        for (int round = 0; round < 200; ++round) {
+            std::string data = c.Data;
+            for (int k = 0; k < 4; ++k) {
+                size_t at = generator() % data.size();
+                const char specials[] = {'=', ';', ':', '\\', '"', '\n', ' ', '\x80', ','};
+                data[at] = (generator() % 2) ? specials[generator() % sizeof specials] : static_cast<char>(generator());
+            }
+            for (const VCardContact& contact : ParseVCards(data)) {
+                EXPECT_TRUE(g_utf8_validate(contact.Name.data(), static_cast<gssize>(contact.Name.size()), nullptr));
+                for (const std::string& e : contact.Emails)
+                    EXPECT_TRUE(g_utf8_validate(e.data(), static_cast<gssize>(e.size()), nullptr));
+            }
+        }
+    }
+}
 
 TEST(VCardReaderUtf16, ReadsLittleEndianWithByteOrderMark) {
     std::string utf8 = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wide\r\nEMAIL:w@example.com\r\nEND:VCARD\r\n";
