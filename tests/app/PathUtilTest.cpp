@@ -88,9 +88,9 @@ TEST(ProfileUtil, NumberListsAndNumberedLists) {
         list.Add(s);
     }
     WriteProfileList("SubjectHistory", list, ini.c_str());
-    EXPECT_EQ(TempDir::ReadBytes(ini).substr(0, 91),
-              "[AddressBook]\r\nOrder=0,1,2,3,4,5,6\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n"
-              "[Setup]\r\nWindowX=-2147483648");
+    const std::string head = "[AddressBook]\r\nOrder=0,1,2,3,4,5,6\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n"
+                             "[Setup]\r\nWindowX=-2147483648\r\n[SubjectHistory]\r\n1=subject 6\r\n";
+    EXPECT_EQ(TempDir::ReadBytes(ini).substr(0, head.size()), head);
     CStringArray back;
     ReadProfileList("SubjectHistory", 260, back, ini.c_str());
     ASSERT_EQ(back.GetSize(), 20);

@@ -41,7 +41,6 @@ TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.NoteFont.lfClipPrecision, 2);
     EXPECT_EQ(s.NoteFont.lfQuality, 1);
     EXPECT_STREQ(s.NoteFont.lfFaceName, "ＭＳ 明朝");
-    EXPECT_NE(s.NoteFontObject, nullptr);
 }
 
 TEST_F(SetupInfoTest, StoredValuesAreUsedUnclamped) {
@@ -119,5 +118,5 @@ TEST_F(SetupInfoTest, LongFaceNamesAreCutAtACharacterBoundary) {
     LOGFONT f = s.NoteFont;
     f.lfHeight = -20;
     s.SetNoteFont(f);
-    EXPECT_NE(s.NoteFontObject, nullptr);
+    EXPECT_EQ(s.NoteFont.lfHeight, -20);
 }

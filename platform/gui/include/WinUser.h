@@ -3,6 +3,7 @@
 // Windows names, numbers and meanings. Strings are UTF-8.
 #pragma once
 
+#include "WinBase.h"
 #include "WinTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -685,8 +686,7 @@ DWORD GetCurrentThreadId();
 // per timer, like Windows. hwnd null: the returned id identifies the timer.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
-DWORD GetTickCount();
-void Sleep(DWORD milliseconds);
+// GetTickCount and Sleep come from WinBase.h (platform/core).
 
 // ---------------------------------------------------------------------------
 // Mouse capture, cursor and keyboard state

@@ -91,8 +91,6 @@ BOOL CallMsgFilter(LPMSG msg, int code) { return {}; }
 DWORD GetCurrentThreadId() { return {}; }
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) { return {}; }
 BOOL KillTimer(HWND hwnd, UINT_PTR id) { return {}; }
-DWORD GetTickCount() { return {}; }
-void Sleep(DWORD milliseconds) {}
 HWND SetCapture(HWND hwnd) { return {}; }
 BOOL ReleaseCapture() { return {}; }
 HWND GetCapture() { return {}; }
