@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <unistd.h>
 
-CAddressHistory::~CAddressHistory() { DeleteAll(); }
+CAddressHistory::~CAddressHistory() {
+    DeleteAll();
+}
 
-CString CAddressHistory::FilePath() { return PathJoin(ProgramFolder, "AddressHistory.dat"); }
+CString CAddressHistory::FilePath() {
+    return PathJoin(ProgramFolder, "AddressHistory.dat");
+}
 
 void CAddressHistory::DeleteAll() {
     for (CRecipientSet* set : m_sets)
@@ -50,8 +54,10 @@ void CAddressHistory::SaveToFile() {
     // leaves a cut history; where no new file can be made there, written in place.
     CString temp = path + ".tmp";
     CFile file;
-    bool renameAfter = file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    if (!renameAfter && !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+    bool renameAfter =
+        file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    if (!renameAfter &&
+        !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
         DeleteAll();
         return;
     }
@@ -108,7 +114,8 @@ void CAddressHistory::RecordMail(const CMapiMail& mail) {
     CRecipientSet* sets[3] = {new CRecipientSet, new CRecipientSet, new CRecipientSet};
     for (const CMailRecipient* recipient : mail.Recipients) {
         if (recipient->RecipClass >= 1 && recipient->RecipClass <= 3)
-            sets[recipient->RecipClass - 1]->m_pairs.Add(CAddressPair(recipient->Name, recipient->Address));
+            sets[recipient->RecipClass - 1]->m_pairs.Add(
+                CAddressPair(recipient->Name, recipient->Address));
     }
     for (CRecipientSet* set : sets)
         AddSet(set);

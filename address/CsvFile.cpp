@@ -3,7 +3,9 @@
 #include "TextCodec.h"
 
 namespace {
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsTrailingSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 } // namespace
 
 void CCsvFile::ParseLine(const std::string& line, CStringArray& fields) {

@@ -49,7 +49,8 @@ void WriteProfileText(const char* section, const char* key, const char* text, co
     WritePrivateProfileString(section, key, text ? text : "", file);
 }
 
-int ReadProfileNumberList(const char* section, const char* key, int* values, int count, const char* file) {
+int ReadProfileNumberList(const char* section, const char* key, int* values, int count,
+                          const char* file) {
     CString value = ReadRaw(section, key, "", file);
     int n = 0;
     int start = 0;

@@ -21,11 +21,13 @@ void WriteProfileNumber(const char* section, const char* key, int value, const c
 void WriteProfileText(const char* section, const char* key, const char* text, const char* file);
 // Splits the value at commas (empty pieces skipped), converts each piece like
 // atoi, at most count pieces. Returns how many were read; 0 for a missing key.
-int ReadProfileNumberList(const char* section, const char* key, int* values, int count, const char* file);
+int ReadProfileNumberList(const char* section, const char* key, int* values, int count,
+                          const char* file);
 // Writes the numbers joined with "," and no blanks.
 void WriteProfileNumberList(const char* section, const char* key, const int* values, int count,
                             const char* file);
 // Reads a numbered list ("1", "2", ...) up to the first missing or empty key.
-void ReadProfileList(const char* section, int maximumLength, class CStringArray& out, const char* file);
+void ReadProfileList(const char* section, int maximumLength, class CStringArray& out,
+                     const char* file);
 // Deletes the section, then writes the newest 20 entries as "1" ... "20".
 void WriteProfileList(const char* section, const class CStringArray& entries, const char* file);

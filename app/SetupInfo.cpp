@@ -16,13 +16,21 @@ const char kNoteFont[] = "NoteFont";
 BOOL ReadBool(const char* key, BOOL defaultValue) {
     return ReadProfileNumber(kSetup, key, defaultValue, IniFilePath) != 0 ? 1 : 0;
 }
-int ReadInt(const char* key, int defaultValue) { return ReadProfileNumber(kSetup, key, defaultValue, IniFilePath); }
-void WriteInt(const char* key, int value) { WriteProfileNumber(kSetup, key, value, IniFilePath); }
+int ReadInt(const char* key, int defaultValue) {
+    return ReadProfileNumber(kSetup, key, defaultValue, IniFilePath);
+}
+void WriteInt(const char* key, int value) {
+    WriteProfileNumber(kSetup, key, value, IniFilePath);
+}
 } // namespace
 
-CSetupInfo::CSetupInfo() { Load(); }
+CSetupInfo::CSetupInfo() {
+    Load();
+}
 
-CSetupInfo::~CSetupInfo() { DeleteNoteFontObject(); }
+CSetupInfo::~CSetupInfo() {
+    DeleteNoteFontObject();
+}
 
 void CSetupInfo::Load() {
     Width = ReadBool("Width", 1);
@@ -65,9 +73,11 @@ void CSetupInfo::Load() {
     std::memset(&NoteFont, 0, sizeof NoteFont);
     NoteFont.lfHeight = ReadProfileNumber(kNoteFont, "Height", -17, IniFilePath);
     NoteFont.lfWeight = ReadProfileNumber(kNoteFont, "Weight", 400, IniFilePath);
-    NoteFont.lfCharSet = static_cast<BYTE>(ReadProfileNumber(kNoteFont, "CharSet", 128, IniFilePath));
+    NoteFont.lfCharSet =
+        static_cast<BYTE>(ReadProfileNumber(kNoteFont, "CharSet", 128, IniFilePath));
     NoteFont.lfItalic = static_cast<BYTE>(ReadProfileNumber(kNoteFont, "Italic", 0, IniFilePath));
-    NoteFont.lfPitchAndFamily = static_cast<BYTE>(ReadProfileNumber(kNoteFont, "Pitch", 1, IniFilePath));
+    NoteFont.lfPitchAndFamily =
+        static_cast<BYTE>(ReadProfileNumber(kNoteFont, "Pitch", 1, IniFilePath));
     NoteFont.lfOutPrecision = 7;  // TrueType only
     NoteFont.lfClipPrecision = 2; // stroke
     NoteFont.lfQuality = 1;
@@ -158,7 +168,9 @@ void CSetupInfo::SetNoteFont(const LOGFONT& font) {
     CreateNoteFontObject();
 }
 
-void CSetupInfo::CreateNoteFontObject() { NoteFontObject = CreateFontIndirect(&NoteFont); }
+void CSetupInfo::CreateNoteFontObject() {
+    NoteFontObject = CreateFontIndirect(&NoteFont);
+}
 
 void CSetupInfo::DeleteNoteFontObject() {
     if (NoteFontObject)

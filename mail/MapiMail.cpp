@@ -53,7 +53,9 @@ std::vector<MapiRecipDesc> BuildRecipients(const CTypedPtrArray<CMailRecipient*>
 }
 } // namespace
 
-CMapiMail::CMapiMail() { LoadProvider(); }
+CMapiMail::CMapiMail() {
+    LoadProvider();
+}
 
 CMapiMail::~CMapiMail() {
     RemoveAllRecipients();
@@ -154,7 +156,8 @@ ULONG CMapiMail::Send(HWND owner, bool showDialog) {
     message.lpRecips = recipients.empty() ? nullptr : recipients.data();
     message.nFileCount = static_cast<ULONG>(files.size());
     message.lpFiles = files.empty() ? nullptr : files.data();
-    return p.sendMail(0, reinterpret_cast<ULONG_PTR>(owner), &message, showDialog ? MAPI_DIALOG : 0, 0);
+    return p.sendMail(0, reinterpret_cast<ULONG_PTR>(owner), &message, showDialog ? MAPI_DIALOG : 0,
+                      0);
 }
 
 ULONG CMapiMail::ShowAddressBook(HWND owner) {
@@ -166,7 +169,8 @@ ULONG CMapiMail::ShowAddressBook(HWND owner) {
     lpMapiRecipDesc newRecipients = nullptr;
     ULONG result = p.address(0, reinterpret_cast<ULONG_PTR>(owner), nullptr, 3, nullptr,
                              static_cast<ULONG>(recipients.size()),
-                             recipients.empty() ? nullptr : recipients.data(), 0, 0, &newCount, &newRecipients);
+                             recipients.empty() ? nullptr : recipients.data(), 0, 0, &newCount,
+                             &newRecipients);
     recipients.clear();
     if (result != SUCCESS_SUCCESS)
         return result;

@@ -47,8 +47,13 @@ TEST_F(AddressHistoryTest, FileBytesAreExact) {
     history.AddSet(Set({{std::string(300, 'n').c_str(), "写"}}));
     history.SaveToFile();
     EXPECT_EQ(history.GetCount(), 0); // emptied after every save
-    std::string expected = std::string("\x01\x00\x00\x00\x01" "a" "\x01" "b", 8) +
-                           std::string("\x01\x00\x00\x00\xFF\x2C\x01", 7) + std::string(300, 'n') + "\x03写";
+    std::string expected = std::string("\x01\x00\x00\x00\x01"
+                                       "a"
+                                       "\x01"
+                                       "b",
+                                       8) +
+                           std::string("\x01\x00\x00\x00\xFF\x2C\x01", 7) + std::string(300, 'n') +
+                           "\x03写";
     EXPECT_EQ(TempDir::ReadBytes(DatPath()), expected);
 }
 
@@ -80,10 +85,10 @@ TEST_F(AddressHistoryTest, KeepsTheNewestTwentySets) {
 TEST_F(AddressHistoryTest, EqualityIsExactAndOrderSensitive) {
     ASSERT_TRUE(history.LoadFromFile());
     history.AddSet(Set({{"A", "a@x"}, {"B", "b@x"}}));
-    history.AddSet(Set({{"a", "a@x"}, {"B", "b@x"}}));  // case differs: another set
-    history.AddSet(Set({{"B", "b@x"}, {"A", "a@x"}}));  // order differs: another set
-    history.AddSet(Set({}));                             // empty: dropped
-    history.AddSet(Set({{"A", "a@x"}, {"B", "b@x"}}));  // equal to the first: moved to the end
+    history.AddSet(Set({{"a", "a@x"}, {"B", "b@x"}})); // case differs: another set
+    history.AddSet(Set({{"B", "b@x"}, {"A", "a@x"}})); // order differs: another set
+    history.AddSet(Set({}));                           // empty: dropped
+    history.AddSet(Set({{"A", "a@x"}, {"B", "b@x"}})); // equal to the first: moved to the end
     ASSERT_EQ(history.GetCount(), 3);
     EXPECT_EQ(history.GetSet(2, false)->m_pairs[0].m_name, "A");
     EXPECT_EQ(history.GetSet(0, false)->m_pairs[0].m_name, "a");
@@ -96,12 +101,27 @@ struct DamageRow {
 };
 
 TEST_F(AddressHistoryTest, DamagedFilesKeepWhatWasReadBefore) {
-    const std::string good = std::string("\x01\x00\x00\x00\x01" "a" "\x01" "b", 8);
+    const std::string good = std::string("\x01\x00\x00\x00\x01"
+                                         "a"
+                                         "\x01"
+                                         "b",
+                                         8);
     const DamageRow rows[] = {
-        {"cut in a string", good + std::string("\x01\x00\x00\x00\x05" "ab", 7), 1},
+        {"cut in a string",
+         good + std::string("\x01\x00\x00\x00\x05"
+                            "ab",
+                            7),
+         1},
         {"cut in a count", good + std::string("\x01\x00", 2), 1},
-        {"huge pair count", good + std::string("\xFF\xFF\xFF\x7F\x01" "a" "\x01" "b", 8), 1},
-        {"length past the end", good + std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 11), 1},
+        {"huge pair count",
+         good + std::string("\xFF\xFF\xFF\x7F\x01"
+                            "a"
+                            "\x01"
+                            "b",
+                            8),
+         1},
+        {"length past the end",
+         good + std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 11), 1},
         {"zero count is an empty set", good + std::string("\x00\x00\x00\x00", 4), 2},
         {"negative count is an empty set", std::string("\xFF\xFF\xFF\xFF", 4) + good, 2},
         {"garbage", "\x07\x00\x00\x00garbage!", 0},
@@ -128,7 +148,10 @@ TEST_F(AddressHistoryTest, UnopenableFileIsAFailureAndRecordsNothing) {
 
 TEST_F(AddressHistoryTest, ReadsWideStringsWrittenByOtherBuilds) {
     // One pair whose name is stored as UTF-16 text.
-    TempDir::WriteBytes(DatPath(), std::string("\x01\x00\x00\x00\xFF\xFE\xFF\x02\x42\x30\x44\x30\x01" "x", 14));
+    TempDir::WriteBytes(DatPath(),
+                        std::string("\x01\x00\x00\x00\xFF\xFE\xFF\x02\x42\x30\x44\x30\x01"
+                                    "x",
+                                    14));
     ASSERT_TRUE(history.LoadFromFile());
     ASSERT_EQ(history.GetCount(), 1);
     EXPECT_EQ(history.GetSet(0, false)->m_pairs[0].m_name, "あい");

@@ -29,7 +29,9 @@ struct ParseRow {
 
 TEST(CsvFile, ParsesRowsAsTheAddressBookWritesThem) {
     const ParseRow rows[] = {
-        {"quoted comma, doubled quote, plain", "\"a,b\",\"say \"\"hi\"\"\",plain", {"a,b", "say \"hi\"", "plain"}},
+        {"quoted comma, doubled quote, plain",
+         "\"a,b\",\"say \"\"hi\"\"\",plain",
+         {"a,b", "say \"hi\"", "plain"}},
         {"trailing blank and final comma", "a ,b,", {"a", "b"}},
         {"empty line", "", {}},
         {"empty middle field", "a,,c", {"a", "", "c"}},
@@ -72,8 +74,9 @@ TEST(CsvFile, RoundTripsThroughTheFileWithCrLf) {
     std::string path = dir / "AddressBook.csv";
     {
         CCsvFile f;
-        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::modeNoTruncate |
-                                             CFile::shareExclusive | CFile::typeText));
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite |
+                                             CFile::modeNoTruncate | CFile::shareExclusive |
+                                             CFile::typeText));
         f.m_quoteAll = true;
         f.WriteRow(Fields({"山田, 太郎", "taro@example.jp", "友人"}));
         f.WriteRow(Fields({"b", "b@x", ""}));

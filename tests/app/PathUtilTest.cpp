@@ -1,5 +1,5 @@
-#include "Collections.h"
 #include "PathUtil.h"
+#include "Collections.h"
 #include "ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
@@ -70,7 +70,8 @@ TEST(ProfileUtil, NumberListsAndNumberedLists) {
     TempDir dir;
     std::string ini = dir / "q.ini";
     int values[7] = {};
-    TempDir::WriteBytes(ini, "[AddressBook]\r\nOrder=3,1,2\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n");
+    TempDir::WriteBytes(ini,
+                        "[AddressBook]\r\nOrder=3,1,2\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n");
     EXPECT_EQ(ReadProfileNumberList("AddressBook", "Order", values, 7, ini.c_str()), 3);
     EXPECT_EQ(values[0], 3);
     EXPECT_EQ(ReadProfileNumberList("AddressBook", "Width", values, 7, ini.c_str()), 7);
@@ -88,8 +89,9 @@ TEST(ProfileUtil, NumberListsAndNumberedLists) {
         list.Add(s);
     }
     WriteProfileList("SubjectHistory", list, ini.c_str());
-    const std::string head = "[AddressBook]\r\nOrder=0,1,2,3,4,5,6\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n"
-                             "[Setup]\r\nWindowX=-2147483648\r\n[SubjectHistory]\r\n1=subject 6\r\n";
+    const std::string head =
+        "[AddressBook]\r\nOrder=0,1,2,3,4,5,6\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n"
+        "[Setup]\r\nWindowX=-2147483648\r\n[SubjectHistory]\r\n1=subject 6\r\n";
     EXPECT_EQ(TempDir::ReadBytes(ini).substr(0, head.size()), head);
     CStringArray back;
     ReadProfileList("SubjectHistory", 260, back, ini.c_str());

@@ -1,5 +1,5 @@
-#include "ProfileUtil.h"
 #include "SetupInfo.h"
+#include "ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
 
@@ -32,7 +32,9 @@ TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.MapiAddressBook, 1);
     EXPECT_EQ(s.ShowCharMaker, 1);
     EXPECT_EQ(s.CharMaker, 70);
-    EXPECT_EQ(s.ShowAddress + s.ShowTitle + s.ShowResizeBar + s.MailDialog + s.Expand + s.OriginalImage, 0);
+    EXPECT_EQ(s.ShowAddress + s.ShowTitle + s.ShowResizeBar + s.MailDialog + s.Expand +
+                  s.OriginalImage,
+              0);
     EXPECT_EQ(s.NoteFont.lfHeight, -17);
     EXPECT_EQ(s.NoteFont.lfWeight, 400);
     EXPECT_EQ(s.NoteFont.lfCharSet, 128);
@@ -44,8 +46,9 @@ TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
 }
 
 TEST_F(SetupInfoTest, StoredValuesAreUsedUnclamped) {
-    TempDir::WriteBytes(IniFilePath.GetString(),
-                        "[Setup]\r\nQuality=0\r\nWidth=5\r\nWidthValue=-3\r\nFolder=7\r\nCreateFolder=/out/\r\n");
+    TempDir::WriteBytes(
+        IniFilePath.GetString(),
+        "[Setup]\r\nQuality=0\r\nWidth=5\r\nWidthValue=-3\r\nFolder=7\r\nCreateFolder=/out/\r\n");
     CSetupInfo s;
     EXPECT_EQ(s.Quality, 0);
     EXPECT_EQ(s.Width, 1); // any non-zero number is true
@@ -60,11 +63,14 @@ TEST_F(SetupInfoTest, SaveWritesEveryKeyInOrderByteExact) {
     s.Save();
     EXPECT_EQ(TempDir::ReadBytes(IniFilePath.GetString()),
               "[Setup]\r\nWidth=1\r\nHeight=1\r\nWidthValue=560\r\nHeightValue=560\r\nQuality=7\r\n"
-              "OriginalImage=0\r\nExpand=0\r\nFolder=0\r\nCreateFolder=/写真/\r\nSplit=1\r\nSplitSize=1\r\n"
+              "OriginalImage=0\r\nExpand=0\r\nFolder=0\r\nCreateFolder=/写真/"
+              "\r\nSplit=1\r\nSplitSize=1\r\n"
               "MailDialog=0\r\nNoSubjectOK=0\r\nNoNoteOK=0\r\nShowCharMaker=1\r\nCharMaker=70\r\n"
-              "ShowAddress=0\r\nShowTitle=0\r\nShowResizeBar=0\r\nMapiAddressBook=1\r\nAutoSignature=1\r\n"
+              "ShowAddress=0\r\nShowTitle=0\r\nShowResizeBar=0\r\nMapiAddressBook="
+              "1\r\nAutoSignature=1\r\n"
               "[Signature]\r\nLine1='abc\r\nLine2='\r\nLine3='  def\r\nLineNums=3\r\n"
-              "[NoteFont]\r\nHeight=-17\r\nWeight=400\r\nCharSet=128\r\nItalic=0\r\nPitch=1\r\nName=ＭＳ 明朝\r\n");
+              "[NoteFont]\r\nHeight=-17\r\nWeight=400\r\nCharSet=128\r\nItalic=0\r\nPitch="
+              "1\r\nName=ＭＳ 明朝\r\n");
 }
 
 struct SignatureRow {
@@ -95,7 +101,8 @@ TEST_F(SetupInfoTest, SignatureLinesRoundTrip) {
     }
     // A stored line of an apostrophe, two blanks and x reads back as two blanks and x;
     // a line stored without its apostrophe is taken as it is.
-    TempDir::WriteBytes(IniFilePath.GetString(), "[Signature]\r\nLineNums=2\r\nLine1='  x\r\nLine2=y\r\n");
+    TempDir::WriteBytes(IniFilePath.GetString(),
+                        "[Signature]\r\nLineNums=2\r\nLine1='  x\r\nLine2=y\r\n");
     CSetupInfo s;
     EXPECT_EQ(s.Signature, "  x\r\ny");
 }
@@ -112,7 +119,8 @@ TEST_F(SetupInfoTest, ResizeFolderFollowsTheFolderSetting) {
 }
 
 TEST_F(SetupInfoTest, LongFaceNamesAreCutAtACharacterBoundary) {
-    TempDir::WriteBytes(IniFilePath.GetString(), "[NoteFont]\r\nName=あいうえおかきくけこさしす\r\n");
+    TempDir::WriteBytes(IniFilePath.GetString(),
+                        "[NoteFont]\r\nName=あいうえおかきくけこさしす\r\n");
     CSetupInfo s;
     EXPECT_STREQ(s.NoteFont.lfFaceName, "あいうえおかきくけこ"); // 30 bytes fit in 31
     LOGFONT f = s.NoteFont;

@@ -64,10 +64,10 @@ struct NoCaseRow {
 TEST(CString, CompareNoCaseFoldsUnicodeLetters) {
     const NoCaseRow rows[] = {
         {"IMG.JPG", "img.jpg", 0},
-        {"ＡＢＣ", "ａｂｃ", 0},       // full-width Latin
-        {"ÄÖÜ", "äöü", 0},            // Latin-1
-        {"ΑΒΓ", "αβγ", 0},            // Greek
-        {"写真.JPG", "写真.jpg", 0},   // CJK untouched, Latin folded
+        {"ＡＢＣ", "ａｂｃ", 0},     // full-width Latin
+        {"ÄÖÜ", "äöü", 0},           // Latin-1
+        {"ΑΒΓ", "αβγ", 0},           // Greek
+        {"写真.JPG", "写真.jpg", 0}, // CJK untouched, Latin folded
         {"a", "b", -1},
         {"abc", "ab", 1},
     };
@@ -78,8 +78,8 @@ TEST(CString, CompareNoCaseFoldsUnicodeLetters) {
 TEST(TextCodec, ValidatesAndConvertsWindowsText) {
     EXPECT_TRUE(IsValidUtf8("写真 photo"));
     EXPECT_FALSE(IsValidUtf8("\x8e\xca\x90\x5e")); // 写真 in code page 932
-    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong '/'
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));         // overlong '/'
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));     // surrogate
     EXPECT_EQ(TextToUtf8("\x8e\xca\x90\x5e"), "写真");
     EXPECT_EQ(TextToUtf8("plain"), "plain");
     // UTF-16LE with a surrogate pair and an unpaired surrogate.

@@ -1,5 +1,5 @@
-#include "Archive.h"
 #include "File.h"
+#include "Archive.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +40,12 @@ TEST(File, ExclusiveOpenIsASharingViolationAndNeverTruncates) {
     std::string path = dir / "x.csv";
     TempDir::WriteBytes(path, "keep");
     CStdioFile holder;
-    ASSERT_TRUE(holder.Open(path.c_str(), CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
-                                              CFile::shareExclusive));
+    ASSERT_TRUE(holder.Open(path.c_str(), CFile::modeReadWrite | CFile::modeCreate |
+                                              CFile::modeNoTruncate | CFile::shareExclusive));
     CFile other;
     CFileException error;
-    EXPECT_FALSE(other.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error));
+    EXPECT_FALSE(other.Open(path.c_str(),
+                            CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error));
     EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
     EXPECT_EQ(TempDir::ReadBytes(path), "keep");
     EXPECT_FALSE(other.Open((dir / "none").c_str(), CFile::modeRead, &error));
@@ -99,9 +100,13 @@ TEST(Archive, ReadsWideStringsAndRejectsImpossibleLengths) {
     } rows[] = {
         {"wide", std::string("\xFF\xFE\xFF\x02\x42\x30\x61\x00", 8), true, "あa"},
         {"wide long prefix", std::string("\xFF\xFE\xFF\xFF\x01\x00\x41\x00", 8), true, "A"},
-        {"eight-byte length", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00z", 16), true, "z"},
+        {"eight-byte length",
+         std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00z", 16), true,
+         "z"},
         {"length past the end", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + "abc", false, ""},
-        {"length over 2 GiB", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x01\x00\x00\x00", 15), false, ""},
+        {"length over 2 GiB",
+         std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x01\x00\x00\x00", 15), false,
+         ""},
         {"cut prefix", std::string("\xFF\x10", 2), false, ""},
         {"empty file", "", false, ""},
     };

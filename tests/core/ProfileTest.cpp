@@ -5,8 +5,8 @@
 #include <string>
 
 namespace {
-std::string Read(const std::string& file, const char* section, const char* key, const char* def = "",
-                 DWORD size = 256) {
+std::string Read(const std::string& file, const char* section, const char* key,
+                 const char* def = "", DWORD size = 256) {
     char buffer[1024];
     DWORD n = GetPrivateProfileString(section, key, def, buffer, size, file.c_str());
     return std::string(buffer, n);
@@ -23,8 +23,8 @@ TEST(Profile, ReadsWithWindowsSemantics) {
         const char* key;
         const char* expected;
     } rows[] = {
-        {"Setup", "Width", "1"},          {"SETUP", "WIDTH", "1"},   {"Setup", "Name", "  quoted  "},
-        {"Setup", "Empty", ""},           {"Setup", "Missing", "def"}, {"Nothing", "Width", "def"},
+        {"Setup", "Width", "1"},  {"SETUP", "WIDTH", "1"},     {"Setup", "Name", "  quoted  "},
+        {"Setup", "Empty", ""},   {"Setup", "Missing", "def"}, {"Nothing", "Width", "def"},
         {"Other", "X", "-12abc"},
     };
     for (const auto& r : rows)
@@ -49,7 +49,7 @@ TEST(Profile, WritesUpdateTheFileAtOnceByteExact) {
     WritePrivateProfileString("SETUP", "width", "0", ini.c_str());
     EXPECT_EQ(TempDir::ReadBytes(ini),
               "[Setup]\r\nwidth=0\r\nQuality=7\r\n[Signature]\r\nLine1='abc\r\n");
-    WritePrivateProfileString("Setup", "Quality", nullptr, ini.c_str()); // delete a key
+    WritePrivateProfileString("Setup", "Quality", nullptr, ini.c_str());   // delete a key
     WritePrivateProfileString("Signature", nullptr, nullptr, ini.c_str()); // delete a section
     EXPECT_EQ(TempDir::ReadBytes(ini), "[Setup]\r\nwidth=0\r\n");
     // A value cannot break out of its line.

@@ -1,6 +1,6 @@
+#include "WinBase.h"
 #include "FileVersion.h"
 #include "TempDir.h"
-#include "WinBase.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -13,10 +13,18 @@ struct MulDivRow {
 
 TEST(WinBase, MulDivRoundsHalvesAwayFromZero) {
     const MulDivRow rows[] = {
-        {560, 3000, 4000, 420},  {5, 1, 2, 3},    {-5, 1, 2, -3},   {5, -1, 2, -3},
-        {-5, -1, 2, 3},          {7, 1, 3, 2},    {8, 1, 3, 3},     {1, 1, 0, -1},
-        {INT_MAX, 2, 1, -1},     {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        {INT_MIN, 1, 1, INT_MIN}, {1000000, 1000000, 3, -1},
+        {560, 3000, 4000, 420},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {-5, -1, 2, 3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {1000000, 1000000, 3, -1},
     };
     for (const auto& r : rows)
         EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.expected) << r.a << "*" << r.b << "/" << r.c;

@@ -46,7 +46,8 @@ TEST_F(MapiMailTest, SendPassesTheMessageAsBuilt) {
     EXPECT_EQ(rec->subject, "写真");
     EXPECT_EQ(rec->noteText, ""); // empty, not null
     EXPECT_EQ(rec->messageFlags, static_cast<FLAGS>(MAPI_RECEIPT_REQUESTED));
-    EXPECT_TRUE(rec->messageTypeIsNull && rec->dateIsNull && rec->conversationIsNull && rec->originatorIsNull);
+    EXPECT_TRUE(rec->messageTypeIsNull && rec->dateIsNull && rec->conversationIsNull &&
+                rec->originatorIsNull);
     ASSERT_EQ(rec->recipients.size(), 2u);
     EXPECT_EQ(rec->recipients[0].recipClass, static_cast<ULONG>(MAPI_TO));
     EXPECT_EQ(rec->recipients[0].name, "太郎");

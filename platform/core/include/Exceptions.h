@@ -76,5 +76,6 @@ public:
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowNotSupportedException();
-[[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char* fileName = nullptr);
+[[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1,
+                                        const char* fileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause);

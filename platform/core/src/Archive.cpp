@@ -5,8 +5,9 @@
 #include <cstring>
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
-    : m_file(file), m_mode(mode), m_bufferSize(bufferSize < 16 ? 16 : static_cast<size_t>(bufferSize)),
-      m_buffer(m_bufferSize) {}
+    : m_file(file), m_mode(mode),
+      m_bufferSize(bufferSize < 16 ? 16 : static_cast<size_t>(bufferSize)), m_buffer(m_bufferSize) {
+}
 
 CArchive::~CArchive() {
     if (!m_closed && IsStoring()) {
@@ -96,10 +97,22 @@ template <typename T> static T LoadLittle(const unsigned char* bytes) {
     return static_cast<T>(v);
 }
 
-CArchive& CArchive::operator<<(BYTE v) { StoreLittle(*this, v); return *this; }
-CArchive& CArchive::operator<<(WORD v) { StoreLittle(*this, v); return *this; }
-CArchive& CArchive::operator<<(LONG v) { StoreLittle(*this, static_cast<DWORD>(v)); return *this; }
-CArchive& CArchive::operator<<(DWORD v) { StoreLittle(*this, v); return *this; }
+CArchive& CArchive::operator<<(BYTE v) {
+    StoreLittle(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD v) {
+    StoreLittle(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(LONG v) {
+    StoreLittle(*this, static_cast<DWORD>(v));
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD v) {
+    StoreLittle(*this, v);
+    return *this;
+}
 
 CArchive& CArchive::operator>>(BYTE& v) {
     unsigned char b[1];
@@ -135,7 +148,8 @@ CArchive& CArchive::operator<<(const CString& s) {
     } else if (length < 0xFFFFFFFFull) {
         *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(length);
     } else {
-        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(0xFFFFFFFF);
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF)
+              << static_cast<DWORD>(0xFFFFFFFF);
         StoreLittle(*this, length);
     }
     Write(s.GetString(), static_cast<UINT>(length));

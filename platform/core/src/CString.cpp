@@ -70,7 +70,9 @@ int CString::Compare(const char* s) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CString::CompareNoCase(const char* s) const { return CompareNoCaseUtf8(m_s, s ? s : ""); }
+int CString::CompareNoCase(const char* s) const {
+    return CompareNoCaseUtf8(m_s, s ? s : "");
+}
 
 CString CString::Left(int count) const {
     if (count <= 0)
@@ -86,7 +88,9 @@ CString CString::Right(int count) const {
     return CString(m_s.substr(m_s.size() - static_cast<size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     if (first < 0)
@@ -164,11 +168,21 @@ CString& CString::MakeReverse() {
 
 static const char kWhiteSpace[] = " \t\r\n\v\f";
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
-CString& CString::TrimLeft() { return TrimLeft(kWhiteSpace); }
-CString& CString::TrimRight() { return TrimRight(kWhiteSpace); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set) {
+    return TrimRight(set).TrimLeft(set);
+}
+CString& CString::TrimLeft() {
+    return TrimLeft(kWhiteSpace);
+}
+CString& CString::TrimRight() {
+    return TrimRight(kWhiteSpace);
+}
 
 CString& CString::TrimLeft(char ch) {
     char set[2] = {ch, 0};

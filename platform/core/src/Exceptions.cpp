@@ -45,11 +45,21 @@ void CFileException::SetFromErrno(int err, const char* fileName) {
     }
 }
 
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
-void AfxThrowMemoryException() { throw CMemoryException(); }
-void AfxThrowResourceException() { throw CResourceException(); }
-void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
+void AfxThrowInvalidArgException() {
+    throw CInvalidArgException();
+}
+void AfxThrowMemoryException() {
+    throw CMemoryException();
+}
+void AfxThrowResourceException() {
+    throw CResourceException();
+}
+void AfxThrowNotSupportedException() {
+    throw CNotSupportedException();
+}
 void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
     throw CFileException(cause, osError, fileName);
 }
-void AfxThrowArchiveException(int cause) { throw CArchiveException(cause); }
+void AfxThrowArchiveException(int cause) {
+    throw CArchiveException(cause);
+}

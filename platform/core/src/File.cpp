@@ -186,7 +186,9 @@ void CStdioFile::Abort() {
     CFile::Abort();
 }
 
-void CStdioFile::Flush() { FlushWrite(); }
+void CStdioFile::Flush() {
+    FlushWrite();
+}
 
 ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
     FlushWrite();

@@ -100,7 +100,9 @@ bool KeyValue(const std::string& line, std::string_view& key, std::string_view& 
     return true;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return CompareNoCaseUtf8(a, b) == 0; }
+bool SameName(std::string_view a, std::string_view b) {
+    return CompareNoCaseUtf8(a, b) == 0;
+}
 
 // Index range [first, last) of the section's body lines; first = -1 when absent.
 struct SectionRange {
@@ -174,7 +176,8 @@ bool ReadValue(const char* section, const char* key, const char* file, std::stri
     for (size_t i = r.first; i < r.last; ++i) {
         std::string_view k, v;
         if (KeyValue(lines[i].text, k, v) && SameName(k, key)) {
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            if (v.size() >= 2 &&
+                ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
                 v = v.substr(1, v.size() - 2);
             out.assign(v);
             return true;
@@ -251,7 +254,8 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return CopyOut(value, buffer, size);
 }
 
-UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue, const char* file) {
+UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue,
+                          const char* file) {
     std::string value;
     if (!section || !key || !ReadValue(section, key, file, value) || value.empty())
         return static_cast<UINT>(defaultValue);

@@ -57,17 +57,25 @@ BOOL FailWithErrno() {
 }
 } // namespace
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD error) { t_lastError = error; }
-void SetLastErrorFromErrno(int err) { t_lastError = ErrnoToWin32(err); }
+DWORD GetLastError() {
+    return t_lastError;
+}
+void SetLastError(DWORD error) {
+    t_lastError = error;
+}
+void SetLastErrorFromErrno(int err) {
+    t_lastError = ErrnoToWin32(err);
+}
 
 int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     long long num = static_cast<long long>(a) * b;
     bool negative = (num < 0) != (c < 0);
-    unsigned long long n = num < 0 ? 0ull - static_cast<unsigned long long>(num) : static_cast<unsigned long long>(num);
-    unsigned long long d = c < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(c)) : static_cast<unsigned long long>(c);
+    unsigned long long n = num < 0 ? 0ull - static_cast<unsigned long long>(num)
+                                   : static_cast<unsigned long long>(num);
+    unsigned long long d = c < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(c))
+                                 : static_cast<unsigned long long>(c);
     unsigned long long q = (n + d / 2) / d;
     if (q > static_cast<unsigned long long>(INT_MAX) + (negative ? 1u : 0u))
         return -1;
@@ -264,7 +272,8 @@ bool NextMatch(FindState* state, WIN32_FIND_DATA* data) {
         if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
             continue;
         std::memset(data, 0, sizeof *data);
-        data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+        data->dwFileAttributes =
+            S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
         data->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) >> 32);
         data->nFileSizeLow = static_cast<DWORD>(st.st_size);
         // Windows FILETIME: 100 ns units since 1601.
@@ -414,7 +423,9 @@ BOOL CloseHandle(HANDLE handle) {
     return TRUE;
 }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 DWORD GetTickCount() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -434,7 +445,8 @@ HMODULE LoadLibrary(const char* name) {
     }
     std::string file(name);
     if (file.find('/') == std::string::npos) {
-        if (file.size() > 4 && CompareNoCaseUtf8(std::string_view(file).substr(file.size() - 4), ".dll") == 0)
+        if (file.size() > 4 &&
+            CompareNoCaseUtf8(std::string_view(file).substr(file.size() - 4), ".dll") == 0)
             file.resize(file.size() - 4);
         file += ".so";
         std::string folder;

@@ -10,8 +10,9 @@ std::vector<RecordedRecipient> Copy(ULONG count, const MapiRecipDesc* recips) {
     std::vector<RecordedRecipient> out;
     for (ULONG i = 0; recips && i < count; ++i) {
         const MapiRecipDesc& r = recips[i];
-        RecordedRecipient c{r.ulRecipClass, r.lpszName ? r.lpszName : "", r.lpszAddress ? r.lpszAddress : "",
-                            r.lpszName == nullptr, r.lpszAddress == nullptr, {}};
+        RecordedRecipient c{
+            r.ulRecipClass,        r.lpszName ? r.lpszName : "", r.lpszAddress ? r.lpszAddress : "",
+            r.lpszName == nullptr, r.lpszAddress == nullptr,     {}};
         if (r.ulEIDSize && r.lpEntryID) {
             auto* b = static_cast<const unsigned char*>(r.lpEntryID);
             c.entryId.assign(b, b + r.ulEIDSize);
@@ -29,9 +30,12 @@ char* Duplicate(const std::string& s) {
 } // namespace
 
 extern "C" {
-__attribute__((visibility("default"))) Recording* RecorderState() { return &g_recording; }
+__attribute__((visibility("default"))) Recording* RecorderState() {
+    return &g_recording;
+}
 
-ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags, ULONG reserved) {
+ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags,
+                   ULONG reserved) {
     Recording& r = g_recording;
     ++r.sendCalls;
     r.session = session;
@@ -51,14 +55,17 @@ ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FL
     r.files.clear();
     for (ULONG i = 0; message->lpFiles && i < message->nFileCount; ++i) {
         const MapiFileDesc& f = message->lpFiles[i];
-        r.files.push_back({f.ulReserved, f.flFlags, f.nPosition, f.lpszPathName ? f.lpszPathName : "",
-                           f.lpszFileName ? f.lpszFileName : "", f.lpszFileName == nullptr, f.lpFileType == nullptr});
+        r.files.push_back({f.ulReserved, f.flFlags, f.nPosition,
+                           f.lpszPathName ? f.lpszPathName : "",
+                           f.lpszFileName ? f.lpszFileName : "", f.lpszFileName == nullptr,
+                           f.lpFileType == nullptr});
     }
     return r.sendResult;
 }
 
-ULONG MAPIAddress(LHANDLE session, ULONG_PTR uiParam, LPSTR caption, ULONG editFields, LPSTR labels, ULONG nRecips,
-                  lpMapiRecipDesc recips, FLAGS flags, ULONG reserved, LPULONG newCount, lpMapiRecipDesc* newRecips) {
+ULONG MAPIAddress(LHANDLE session, ULONG_PTR uiParam, LPSTR caption, ULONG editFields, LPSTR labels,
+                  ULONG nRecips, lpMapiRecipDesc recips, FLAGS flags, ULONG reserved,
+                  LPULONG newCount, lpMapiRecipDesc* newRecips) {
     Recording& r = g_recording;
     ++r.addressCalls;
     r.session = session;
@@ -73,7 +80,8 @@ ULONG MAPIAddress(LHANDLE session, ULONG_PTR uiParam, LPSTR caption, ULONG editF
     if (r.addressResult != 0)
         return r.addressResult;
     // One block holding the records, as a provider's buffer is freed in one call.
-    auto* out = static_cast<MapiRecipDesc*>(std::calloc(r.addressReturns.size() + 1, sizeof(MapiRecipDesc)));
+    auto* out = static_cast<MapiRecipDesc*>(
+        std::calloc(r.addressReturns.size() + 1, sizeof(MapiRecipDesc)));
     for (size_t i = 0; i < r.addressReturns.size(); ++i) {
         const RecordedRecipient& c = r.addressReturns[i];
         out[i].ulRecipClass = c.recipClass;

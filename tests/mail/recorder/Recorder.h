@@ -37,7 +37,8 @@ struct Recording {
     // MAPISendMail
     std::string subject, noteText;
     FLAGS messageFlags = 0;
-    bool messageTypeIsNull = false, dateIsNull = false, conversationIsNull = false, originatorIsNull = false;
+    bool messageTypeIsNull = false, dateIsNull = false, conversationIsNull = false,
+         originatorIsNull = false;
     bool recipsIsNull = false, filesIsNull = false;
     std::vector<RecordedRecipient> recipients;
     std::vector<RecordedFile> files;
