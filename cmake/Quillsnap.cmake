@@ -25,3 +25,14 @@ function(qs_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
+
+# qs_embed_version(<target>): embeds the project's version in a fixed-file-info
+# record, which GetFileVersion reads back from the program file.
+function(qs_embed_version target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
+  math(EXPR ms "(${PROJECT_VERSION_MAJOR} << 16) | ${PROJECT_VERSION_MINOR}")
+  math(EXPR ls "(${PROJECT_VERSION_PATCH} << 16) | ${PROJECT_VERSION_TWEAK}")
+  file(WRITE ${out}.in "// Generated: the program file's version record.\n#include \"FileVersion.h\"\nextern const VS_FIXEDFILEINFO qs_version_record;\n__attribute__((used)) const VS_FIXEDFILEINFO qs_version_record = {\n  kFixedFileInfoSignature, 0x00010000u, ${ms}u, ${ls}u, ${ms}u, ${ls}u, 0x3Fu, 0u, 0x40004u, 1u, 0u, 0u, 0u};\n")
+  configure_file(${out}.in ${out} COPYONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

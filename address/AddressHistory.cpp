@@ -1,0 +1,123 @@
+#include "AddressHistory.h"
+
+#include "MapiMail.h"
+#include "PathUtil.h"
+#include "ProfileUtil.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+CAddressHistory::~CAddressHistory() {
+    DeleteAll();
+}
+
+CString CAddressHistory::FilePath() {
+    return PathJoin(ProgramFolder, "AddressHistory.dat");
+}
+
+void CAddressHistory::DeleteAll() {
+    for (CRecipientSet* set : m_sets)
+        delete set;
+    m_sets.RemoveAll();
+}
+
+bool CAddressHistory::LoadFromFile() {
+    DeleteAll();
+    CFile file;
+    CFileException error;
+    if (!file.Open(FilePath(), CFile::modeRead | CFile::shareExclusive, &error))
+        return error.m_cause == CFileException::fileNotFound;
+    CArchive ar(&file, CArchive::load, 4096);
+    for (;;) {
+        auto* set = new CRecipientSet;
+        try {
+            set->Serialize(ar);
+        } catch (const CException&) {
+            // End of file or damage: the set being read is dropped, the ones before stay.
+            delete set;
+            break;
+        }
+        m_sets.Add(set);
+    }
+    // Only the newest sets can ever be shown or saved; an older program's
+    // longer file is cut to them here.
+    while (m_sets.GetSize() > kMaxSets) {
+        delete m_sets[0];
+        m_sets.RemoveAt(0);
+    }
+    return true;
+}
+
+void CAddressHistory::SaveToFile() {
+    CString path = FilePath();
+    // Written beside the file and renamed over it, so that a failed write never
+    // leaves a cut history; where no new file can be made there, written in place.
+    CString temp = path + ".tmp";
+    CFile file;
+    bool renameAfter =
+        file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    if (!renameAfter &&
+        !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+        DeleteAll();
+        return;
+    }
+    bool ok = true;
+    try {
+        CArchive ar(&file, CArchive::store, 4096);
+        INT_PTR first = m_sets.GetSize() > kMaxSets ? m_sets.GetSize() - kMaxSets : 0;
+        for (INT_PTR i = first; i < m_sets.GetSize(); ++i)
+            m_sets[i]->Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CException&) {
+        ok = false;
+        file.Abort();
+    }
+    if (renameAfter) {
+        if (!ok || std::rename(temp, path) != 0)
+            ::unlink(temp);
+    }
+    DeleteAll();
+}
+
+void CAddressHistory::AddSet(CRecipientSet* set) {
+    if (!set)
+        return;
+    if (set->m_pairs.IsEmpty()) {
+        delete set;
+        return;
+    }
+    for (INT_PTR i = m_sets.GetSize() - 1; i >= 0; --i) {
+        if (*m_sets[i] == *set) {
+            delete m_sets[i];
+            m_sets.RemoveAt(i);
+            break;
+        }
+    }
+    m_sets.Add(set);
+}
+
+CRecipientSet* CAddressHistory::GetSet(int index, bool moveToNewest) {
+    if (index < 0 || index >= std::min<int>(kMaxSets, GetCount()))
+        return nullptr;
+    CRecipientSet* set = m_sets[index];
+    if (moveToNewest) {
+        m_sets.RemoveAt(index);
+        m_sets.Add(set);
+    }
+    return set;
+}
+
+void CAddressHistory::RecordMail(const CMapiMail& mail) {
+    if (!LoadFromFile())
+        return;
+    CRecipientSet* sets[3] = {new CRecipientSet, new CRecipientSet, new CRecipientSet};
+    for (const CMailRecipient* recipient : mail.Recipients) {
+        if (recipient->RecipClass >= 1 && recipient->RecipClass <= 3)
+            sets[recipient->RecipClass - 1]->m_pairs.Add(
+                CAddressPair(recipient->Name, recipient->Address));
+    }
+    for (CRecipientSet* set : sets)
+        AddSet(set);
+    SaveToFile();
+}

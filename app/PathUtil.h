@@ -1,0 +1,22 @@
+// Path and folder helpers. Paths are native: '/' separates folders and an
+// absolute path starts with '/'; '/' alone is the root.
+#pragma once
+
+#include "CString.h"
+
+// Folder of the running program file, without a trailing separator.
+CString GetProgramFolder();
+// Folder and name joined by exactly one separator.
+CString PathJoin(const char* folder, const char* name);
+// The part after the last separator.
+CString PathFileName(const char* path);
+// The path without its last component ("/a/b.jpg" gives "/a", "/b.jpg" gives "/").
+CString PathFolder(const char* path);
+// The path without the extension of its last component, the dot included.
+CString PathWithoutExtension(const char* path);
+// Creates every missing folder of an absolute path. False for a relative path,
+// when a component exists as a file, or when a creation fails; folders made
+// before the failure stay.
+bool CreateFolderTree(const char* path);
+// The program file's fixed version: most significant word first.
+bool GetFileVersion(const char* programPath, DWORD& versionMS, DWORD& versionLS);

@@ -1,0 +1,55 @@
+// CSetupInfo: the program's options while it runs, read from the "Setup",
+// "Signature" and "NoteFont" sections of the settings file when constructed.
+// Values are used as stored: nothing is clamped on loading; only the editors
+// limit what they store.
+#pragma once
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CSetupInfo {
+public:
+    CSetupInfo();
+    ~CSetupInfo();
+    CSetupInfo(const CSetupInfo&) = delete;
+    CSetupInfo& operator=(const CSetupInfo&) = delete;
+
+    // Reads every field from IniFilePath, with the defaults for what is missing.
+    void Load();
+    // Writes every field back: "Setup", then "Signature" (deleted and rewritten),
+    // then "NoteFont".
+    void Save() const;
+    // The folder for the resized file of a photo; not created here.
+    CString GetResizeFolder(const char* sourcePath) const;
+    // Replaces the body font; the old font object is deleted.
+    void SetNoteFont(const LOGFONT& font);
+
+    BOOL Width = 1;
+    BOOL Height = 1;
+    int WidthValue = 560;
+    int HeightValue = 560;
+    int Quality = 7;
+    BOOL OriginalImage = 0;
+    BOOL Expand = 0;
+    int Folder = 0;
+    CString CreateFolder;
+    BOOL Split = 1;
+    int SplitSize = 1;
+    BOOL MailDialog = 0;
+    BOOL NoSubjectOK = 0;
+    BOOL NoNoteOK = 0;
+    BOOL ShowCharMaker = 1;
+    int CharMaker = 70;
+    BOOL AutoSignature = 1;
+    CString Signature;
+    BOOL ShowAddress = 0;
+    BOOL ShowTitle = 0;
+    BOOL ShowResizeBar = 0;
+    BOOL MapiAddressBook = 1;
+    LOGFONT NoteFont{};
+    HFONT NoteFontObject = nullptr;
+
+private:
+    void CreateNoteFontObject();
+    void DeleteNoteFontObject();
+};

@@ -1,0 +1,293 @@
+#include "File.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CFile::CFile(const char* path, UINT flags) {
+    CFileException error;
+    if (!Open(path, flags, &error))
+        throw error;
+}
+
+CFile::~CFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
+    if (m_fd >= 0)
+        Abort();
+    int access = flags & 3;
+    int oflags = O_CLOEXEC;
+    oflags |= access == modeWrite ? O_WRONLY : access == modeReadWrite ? O_RDWR : O_RDONLY;
+    if (flags & modeCreate)
+        oflags |= O_CREAT;
+    // Truncation waits until the lock is ours, so a file another open holds is never cut.
+    bool truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
+    auto fail = [&](int err) {
+        if (error)
+            error->SetFromErrno(err, path);
+        return FALSE;
+    };
+    if (!path || !*path)
+        return fail(ENOENT);
+    int fd = ::open(path, oflags, 0666);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    // Sharing: exclusive and deny modes take an exclusive lock, plain opens a
+    // shared one, so an exclusive open fails while any other open holds the file.
+    int share = flags & 0x70;
+    int lock = (share == shareExclusive || share == shareDenyRead ||
+                (share == shareDenyWrite && access != modeRead))
+                   ? LOCK_EX
+                   : LOCK_SH;
+    if (::flock(fd, lock | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail(err == EWOULDBLOCK ? EWOULDBLOCK : err);
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    m_fd = fd;
+    m_path = path;
+    return TRUE;
+}
+
+void CFile::Close() {
+    if (m_fd >= 0) {
+        int r = ::close(m_fd);
+        m_fd = -1;
+        if (r != 0)
+            AfxThrowFileException(CFileException::genericException, errno, m_path);
+    }
+}
+
+void CFile::Abort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_path);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            CFileException e;
+            e.SetFromErrno(errno, m_path);
+            throw e;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<UINT>(done);
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_path);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            CFileException e;
+            e.SetFromErrno(errno, m_path);
+            throw e;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void CFile::Flush() {}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    off_t r = ::lseek(m_fd, offset, whence);
+    if (r < 0)
+        AfxThrowFileException(CFileException::badSeek, errno, m_path);
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    off_t r = ::lseek(m_fd, 0, SEEK_CUR);
+    return r < 0 ? 0 : static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return 0;
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length) {
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+        AfxThrowFileException(CFileException::genericException, errno, m_path);
+}
+
+CString CFile::GetFileName() const {
+    int slash = m_path.ReverseFind('/');
+    return slash < 0 ? m_path : m_path.Mid(slash + 1);
+}
+
+// --- CStdioFile -------------------------------------------------------------
+
+CStdioFile::CStdioFile(const char* path, UINT flags) {
+    CFileException error;
+    if (!Open(path, flags, &error))
+        throw error;
+}
+
+CStdioFile::~CStdioFile() {
+    if (m_fd >= 0) {
+        try {
+            FlushWrite();
+        } catch (const CException&) {
+        }
+    }
+}
+
+BOOL CStdioFile::Open(const char* path, UINT flags, CFileException* error) {
+    m_text = !(flags & typeBinary);
+    m_readBuffer.clear();
+    m_readPos = 0;
+    m_writeBuffer.clear();
+    return CFile::Open(path, flags, error);
+}
+
+void CStdioFile::Close() {
+    FlushWrite();
+    CFile::Close();
+}
+
+void CStdioFile::Abort() {
+    m_writeBuffer.clear();
+    m_readBuffer.clear();
+    m_readPos = 0;
+    CFile::Abort();
+}
+
+void CStdioFile::Flush() {
+    FlushWrite();
+}
+
+ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
+    FlushWrite();
+    DropReadBuffer();
+    return CFile::Seek(offset, from);
+}
+
+ULONGLONG CStdioFile::GetPosition() const {
+    ULONGLONG pos = CFile::GetPosition() + m_writeBuffer.size();
+    return pos - (m_readBuffer.size() - m_readPos);
+}
+
+void CStdioFile::FlushWrite() {
+    if (m_writeBuffer.empty())
+        return;
+    std::string pending;
+    pending.swap(m_writeBuffer);
+    CFile::Write(pending.data(), static_cast<UINT>(pending.size()));
+}
+
+// Gives back bytes read ahead, so that the descriptor's position is the logical one.
+void CStdioFile::DropReadBuffer() {
+    if (m_readPos < m_readBuffer.size())
+        ::lseek(m_fd, -static_cast<off_t>(m_readBuffer.size() - m_readPos), SEEK_CUR);
+    m_readBuffer.clear();
+    m_readPos = 0;
+}
+
+bool CStdioFile::FillBuffer() {
+    if (m_readPos > 0) {
+        m_readBuffer.erase(0, m_readPos);
+        m_readPos = 0;
+    }
+    char chunk[4096];
+    UINT n = CFile::Read(chunk, sizeof chunk);
+    m_readBuffer.append(chunk, n);
+    return n > 0;
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count) {
+    FlushWrite();
+    char* out = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        if (m_readPos >= m_readBuffer.size() && !FillBuffer())
+            break;
+        char c = m_readBuffer[m_readPos];
+        if (m_text && c == '\r') {
+            if (m_readPos + 1 >= m_readBuffer.size())
+                FillBuffer();
+            if (m_readPos + 1 < m_readBuffer.size() && m_readBuffer[m_readPos + 1] == '\n') {
+                ++m_readPos;
+                c = '\n';
+            }
+        }
+        out[done++] = c;
+        ++m_readPos;
+    }
+    return done;
+}
+
+BOOL CStdioFile::ReadString(CString& line) {
+    FlushWrite();
+    std::string text;
+    bool any = false;
+    for (;;) {
+        if (m_readPos >= m_readBuffer.size() && !FillBuffer())
+            break;
+        any = true;
+        size_t nl = m_readBuffer.find('\n', m_readPos);
+        if (nl == std::string::npos) {
+            text.append(m_readBuffer, m_readPos, std::string::npos);
+            m_readPos = m_readBuffer.size();
+            continue;
+        }
+        text.append(m_readBuffer, m_readPos, nl - m_readPos);
+        m_readPos = nl + 1;
+        if (m_text && !text.empty() && text.back() == '\r')
+            text.pop_back();
+        line = CString(std::move(text));
+        return TRUE;
+    }
+    line = CString(std::move(text));
+    return any ? TRUE : FALSE;
+}
+
+void CStdioFile::Write(const void* buffer, UINT count) {
+    DropReadBuffer();
+    const char* p = static_cast<const char*>(buffer);
+    for (UINT i = 0; i < count; ++i) {
+        if (m_text && p[i] == '\n')
+            m_writeBuffer += '\r';
+        m_writeBuffer += p[i];
+    }
+    if (m_writeBuffer.size() >= 4096)
+        FlushWrite();
+}
+
+void CStdioFile::WriteString(const char* text) {
+    if (text)
+        Write(text, static_cast<UINT>(std::strlen(text)));
+}

@@ -1,0 +1,140 @@
+#include "WinBase.h"
+#include "FileVersion.h"
+#include "TempDir.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/wait.h>
+
+struct MulDivRow {
+    int a, b, c, expected;
+};
+
+TEST(WinBase, MulDivRoundsHalvesAwayFromZero) {
+    const MulDivRow rows[] = {
+        {560, 3000, 4000, 420},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {-5, -1, 2, 3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {1, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {1000000, 1000000, 3, -1},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.expected) << r.a << "*" << r.b << "/" << r.c;
+}
+
+TEST(WinBase, TempPathEndsWithSeparatorAndHonoursTmpdir) {
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", "/var/tmp", 1);
+    char buffer[MAX_PATH];
+    EXPECT_EQ(GetTempPath(MAX_PATH, buffer), 9u);
+    EXPECT_STREQ(buffer, "/var/tmp/");
+    EXPECT_EQ(GetTempPath(5, buffer), 10u); // too small: the size needed
+    unsetenv("TMPDIR");
+    EXPECT_EQ(GetTempPathString(), "/tmp/");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+}
+
+TEST(WinBase, FileOperationsReportWindowsErrors) {
+    TempDir dir;
+    std::string a = dir / "a.jpg", b = dir / "b.jpg";
+    TempDir::WriteBytes(a, "data");
+    EXPECT_EQ(GetFileAttributes((dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(GetFileAttributes(dir.Path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(GetFileAttributes(a.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(CopyFile(a.c_str(), b.c_str(), TRUE));
+    EXPECT_EQ(TempDir::ReadBytes(b), "data");
+    EXPECT_FALSE(CopyFile(a.c_str(), b.c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    TempDir::WriteBytes(a, "newer");
+    EXPECT_TRUE(CopyFile(a.c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(TempDir::ReadBytes(b), "newer");
+    EXPECT_FALSE(CopyFile((dir / "none").c_str(), b.c_str(), FALSE));
+    EXPECT_EQ(TempDir::ReadBytes(b), "newer"); // a failed copy leaves the target alone
+    EXPECT_TRUE(DeleteFile(b.c_str()));
+    EXPECT_FALSE(DeleteFile(b.c_str()));
+    EXPECT_FALSE(DeleteFile(dir.Path().c_str()));
+    EXPECT_TRUE(CreateDirectory((dir / "sub").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectory((dir / "sub").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(GetFileSizeOf(a.c_str()), 5);
+}
+
+TEST(WinBase, FindFileMatchesPatternCaseInsensitively) {
+    TempDir dir;
+    for (const char* name : {"A.JPG", "b.jpg", "c.png", "d.jpeg"})
+        TempDir::WriteBytes(dir / name, "x");
+    std::set<std::string> found;
+    WIN32_FIND_DATA data;
+    HANDLE h = FindFirstFile((dir / "*.jpg").c_str(), &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do
+        found.insert(data.cFileName);
+    while (FindNextFile(h, &data));
+    FindClose(h);
+    EXPECT_EQ(found, (std::set<std::string>{"A.JPG", "b.jpg"}));
+    EXPECT_EQ(FindFirstFile((dir / "*.gif").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFile((dir / "none/*").c_str(), &data), INVALID_HANDLE_VALUE);
+}
+
+TEST(WinBase, NamedMutexTellsASecondHolderItExists) {
+    TempDir dir;
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    HANDLE first = CreateMutex(nullptr, FALSE, "QuillsnapTest");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(WaitForSingleObject(first, INFINITE), WAIT_OBJECT_0);
+    // Another process sees the mutex as existing while this one lives.
+    pid_t child = fork();
+    if (child == 0) {
+        [[maybe_unused]] HANDLE second = CreateMutex(nullptr, FALSE, "QuillsnapTest");
+        _exit(GetLastError() == ERROR_ALREADY_EXISTS ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ReleaseMutex(first));
+    EXPECT_TRUE(CloseHandle(first));
+    HANDLE again = CreateMutex(nullptr, FALSE, "QuillsnapTest");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(again);
+}
+
+TEST(WinBase, LoadLibrarySearchesTheProgramFolderFirst) {
+    HMODULE lib = LoadLibrary("QSTESTLIB.DLL");
+    ASSERT_NE(lib, nullptr);
+    auto answer = reinterpret_cast<int (*)()>(GetProcAddress(lib, "QsTestAnswer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(GetProcAddress(lib, "Missing"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    char path[MAX_PATH * 4];
+    EXPECT_GT(GetModuleFileName(lib, path, sizeof path), 0u);
+    EXPECT_NE(std::string(path).find("QSTESTLIB.so"), std::string::npos);
+    EXPECT_TRUE(FreeLibrary(lib));
+    EXPECT_EQ(LoadLibrary("NOSUCHLIB.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST(FileVersion, ReadsTheRecordTheBuildEmbedded) {
+    char exe[MAX_PATH * 4];
+    ASSERT_GT(GetModuleFileName(nullptr, exe, sizeof exe), 0u);
+    DWORD ms = 0, ls = 0;
+    ASSERT_TRUE(ReadFixedFileVersion(exe, ms, ls));
+    EXPECT_EQ(ms, (QS_VERSION_MAJOR << 16) | QS_VERSION_MINOR);
+    EXPECT_EQ(ls, (QS_VERSION_PATCH << 16) | QS_VERSION_TWEAK);
+    TempDir dir;
+    TempDir::WriteBytes(dir / "plain", std::string(100000, 'x'));
+    EXPECT_FALSE(ReadFixedFileVersion((dir / "plain").c_str(), ms, ls));
+    EXPECT_FALSE(ReadFixedFileVersion((dir / "none").c_str(), ms, ls));
+}
