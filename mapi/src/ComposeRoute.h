@@ -17,7 +17,8 @@ std::string MailtoUri(const MailRequest& request);
 
 // The compose command followed by the arguments for `request`, attaching
 // the files at `attachmentPaths` (one per attachment, in order).
-std::vector<std::string> ComposeArguments(const std::vector<std::string>& command, const MailRequest& request,
+std::vector<std::string> ComposeArguments(const std::vector<std::string>& command,
+                                          const MailRequest& request,
                                           const std::vector<std::string>& attachmentPaths);
 
 // Opens the compose window. An attachment offered under another name than
@@ -35,4 +36,4 @@ void RemoveOldAttachmentCopies(long maxAgeSeconds);
 // The temporary folder: $TMPDIR when it is an absolute path, else /tmp.
 std::string TemporaryFolder();
 
-}  // namespace qsmapi
+} // namespace qsmapi

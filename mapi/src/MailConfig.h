@@ -21,7 +21,7 @@ struct MailConfig {
     bool SendmailCommandInvalid = false;
     std::string SenderName;
     std::string SenderAddress;
-    std::string Contacts;  // a .vcf file or a folder of them; empty: the default place
+    std::string Contacts; // a .vcf file or a folder of them; empty: the default place
 };
 
 // Path of the settings file ($XDG_CONFIG_HOME, else ~/.config).
@@ -53,4 +53,4 @@ struct ContactsSource {
 };
 std::optional<ContactsSource> FindContactsSource(const MailConfig& config);
 
-}  // namespace qsmapi
+} // namespace qsmapi

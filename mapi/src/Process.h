@@ -12,10 +12,10 @@
 namespace qsmapi {
 
 struct ProcessResult {
-    bool Started = false;       // the program could be executed
-    bool InputComplete = true;  // all of `input` was handed to the program
-    int ExitCode = -1;          // exit status; -1 when it died from a signal
-    bool StillRunning = false;  // the wait limit passed first
+    bool Started = false;      // the program could be executed
+    bool InputComplete = true; // all of `input` was handed to the program
+    int ExitCode = -1;         // exit status; -1 when it died from a signal
+    bool StillRunning = false; // the wait limit passed first
     bool Succeeded() const { return Started && InputComplete && !StillRunning && ExitCode == 0; }
 };
 
@@ -29,4 +29,4 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
                          std::string* output,
                          std::optional<std::chrono::milliseconds> waitLimit = std::nullopt);
 
-}  // namespace qsmapi
+} // namespace qsmapi

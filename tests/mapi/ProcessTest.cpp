@@ -14,7 +14,7 @@ using qsmapi::RunProcess;
 
 TEST(ProcessTest, ChildSeesOnlyItsStandardDescriptors) {
     int devNull = open("/dev/null", O_RDONLY);
-    int leaked = fcntl(devNull, F_DUPFD, 50);  // inheritable on purpose, above what ls opens itself
+    int leaked = fcntl(devNull, F_DUPFD, 50); // inheritable on purpose, above what ls opens itself
     close(devNull);
     ASSERT_GE(leaked, 50);
     std::string output;
@@ -53,4 +53,4 @@ TEST(ProcessTest, ProgramOutlastingTheWaitLimitIsLeftRunning) {
     EXPECT_TRUE(quick.Succeeded());
 }
 
-}  // namespace
+} // namespace
