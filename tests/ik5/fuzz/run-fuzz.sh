@@ -24,8 +24,10 @@ for f in "${formats[@]}"; do
     tail -c +$((skip[$f] + 1)) "$seed" > "$corpus/seed-$(basename "$seed")"
   done
   echo "== $f: ${seconds}s"
-  build-fuzz/bin/ik5_fuzz_$f "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -timeout=20 -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$f-" 2>&1 |
-    grep -E "^#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss_mb|cov:|ERROR|SUMMARY" |
-    tail -4
+  # The timeout is generous: sanitizers make a large (allowed) image take seconds, and the
+  # machine may be shared. A finding ends that format's run; the next format still runs.
+  { build-fuzz/bin/ik5_fuzz_$f "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -timeout=60 -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$f-" 2>&1 || true; } |
+    grep -E "^#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY" |
+    tail -5
 done
