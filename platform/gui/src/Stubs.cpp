@@ -2,50 +2,6 @@
 #include "WinGui.h"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-HMENU CreateMenu() { return {}; }
-HMENU CreatePopupMenu() { return {}; }
-BOOL DestroyMenu(HMENU menu) { return {}; }
-BOOL IsMenu(HMENU menu) { return {}; }
-BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text) { return {}; }
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text) { return {}; }
-BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text) { return {}; }
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return {}; }
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return {}; }
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) { return {}; }
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) { return {}; }
-BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) { return {}; }
-int GetMenuItemCount(HMENU menu) { return {}; }
-UINT GetMenuItemID(HMENU menu, int position) { return {}; }
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) { return {}; }
-int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags) { return {}; }
-HMENU GetSubMenu(HMENU menu, int position) { return {}; }
-BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) { return {}; }
-BOOL SetMenu(HWND hwnd, HMENU menu) { return {}; }
-HMENU GetMenu(HWND hwnd) { return {}; }
-BOOL DrawMenuBar(HWND hwnd) { return {}; }
-HMENU GetSystemMenu(HWND hwnd, BOOL revert) { return {}; }
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, LPCRECT ignored) { return {}; }
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS* params) { return {}; }
-BOOL EndMenu() { return {}; }
-HACCEL CreateAcceleratorTable(LPACCEL entries, int count) { return {}; }
-BOOL DestroyAcceleratorTable(HACCEL table) { return {}; }
-HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) { return {}; }
-int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count) { return {}; }
-int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) { return {}; }
-int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) { return {}; }
-int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount) { return {}; }
-HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return {}; }
-BOOL OpenClipboard(HWND owner) { return {}; }
-BOOL CloseClipboard() { return {}; }
-BOOL EmptyClipboard() { return {}; }
-HANDLE GetClipboardData(UINT format) { return {}; }
-HANDLE SetClipboardData(UINT format, HANDLE data) { return {}; }
-BOOL IsClipboardFormatAvailable(UINT format) { return {}; }
-HGLOBAL GlobalAlloc(UINT flags, size_t bytes) { return {}; }
-LPVOID GlobalLock(HGLOBAL mem) { return {}; }
-BOOL GlobalUnlock(HGLOBAL mem) { return {}; }
-size_t GlobalSize(HGLOBAL mem) { return {}; }
-HGLOBAL GlobalFree(HGLOBAL mem) { return {}; }
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) { return {}; }
 BOOL ImageList_Destroy(HIMAGELIST list) { return {}; }
 int ImageList_GetImageCount(HIMAGELIST list) { return {}; }
@@ -57,34 +13,3 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) { return {}; }
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) { return {}; }
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) { return {}; }
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags) { return {}; }
-BOOL GetOpenFileName(LPOPENFILENAME ofn) { return {}; }
-BOOL GetSaveFileName(LPOPENFILENAME ofn) { return {}; }
-DWORD CommDlgExtendedError() { return {}; }
-BOOL ChooseFont(LPCHOOSEFONT cf) { return {}; }
-void DragAcceptFiles(HWND hwnd, BOOL accept) {}
-UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) { return {}; }
-BOOL DragQueryPoint(HDROP drop, LPPOINT point) { return {}; }
-void DragFinish(HDROP drop) {}
-HDROP CreateDropHandle(const char* const* paths, UINT count, POINT point) { return {}; }
-HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list) { return {}; }
-BOOL SHGetPathFromIDList(LPCITEMIDLIST list, LPSTR path) { return {}; }
-LPITEMIDLIST ILCreateFromPath(LPCSTR path) { return {}; }
-void ILFree(LPITEMIDLIST list) {}
-void CoTaskMemFree(LPVOID memory) {}
-DWORD_PTR SHGetFileInfo(LPCSTR pathOrList, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize, UINT flags) { return {}; }
-BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) { return {}; }
-HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCmd) { return {}; }
-void SetShellLaunchHandler(SHELLLAUNCHPROC handler) {}
-LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO info) { return {}; }
-void RegisterStringTable(const STRINGRESOURCE* strings, UINT count) {}
-void RegisterMenuResource(UINT id, const MENURESOURCEITEM* items, UINT count) {}
-void RegisterAcceleratorResource(UINT id, const ACCEL* entries, UINT count) {}
-void RegisterToolBarResource(UINT id, const TOOLBARRESOURCE* toolBar) {}
-void RegisterIconResource(UINT id, const IMAGERESOURCE* image) {}
-void RegisterBitmapResource(UINT id, const IMAGERESOURCE* image) {}
-void RegisterIconHandle(UINT id, HICON icon) {}
-void RegisterBitmapHandle(UINT id, HBITMAP bitmap) {}
-void RegisterDialogResource(UINT id, const DLGTEMPLATE* dialog) {}
-LPCSTR FindStringResource(UINT id) { return {}; }
-const TOOLBARRESOURCE* FindToolBarResource(UINT id) { return {}; }
-const DLGTEMPLATE* FindDialogResource(UINT id) { return {}; }
