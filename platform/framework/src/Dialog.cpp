@@ -32,10 +32,11 @@ BOOL AfxCreateDialogWindow(CWnd* pWnd, UINT nIDTemplate, CWnd* pParentWnd) {
     HWND hWnd = ::CreateDialogParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(nIDTemplate),
                                     pParentWnd ? pParentWnd->m_hWnd : nullptr, &AfxDlgProc,
                                     reinterpret_cast<LPARAM>(pWnd));
-    AfxUnhookWindowCreate();
+    bool attached = AfxUnhookWindowCreate();
     if (hWnd == nullptr) {
-        if (pWnd->m_hWnd != nullptr)
-            pWnd->Detach();
+        // As for CreateEx: an object whose window existed has had its PostNcDestroy.
+        if (!attached)
+            pWnd->PostNcDestroy();
         return FALSE;
     }
     if (pWnd->m_hWnd == nullptr)

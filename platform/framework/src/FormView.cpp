@@ -13,10 +13,8 @@ END_MESSAGE_MAP()
 
 BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        CCreateContext* pContext) {
-    if (!AfxCreateDialogWindow(this, m_nIDTemplate, pParentWnd)) {
-        PostNcDestroy();
+    if (!AfxCreateDialogWindow(this, m_nIDTemplate, pParentWnd))
         return FALSE;
-    }
     // The template's size in pixels is the form's design size.
     CRect design;
     GetWindowRect(&design);

@@ -225,11 +225,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    AfxUnhookWindowCreate();
+    bool attached = AfxUnhookWindowCreate();
     if (hWnd == nullptr) {
-        // A window whose WM_CREATE failed has been destroyed already.
-        if (m_hWnd != nullptr)
-            Detach();
+        // A window that existed (its WM_CREATE failed) has had its WM_NCDESTROY,
+        // which may have deleted this object; one that never existed ends here.
+        if (!attached)
+            PostNcDestroy();
         return FALSE;
     }
     if (m_hWnd == nullptr)
@@ -252,12 +253,9 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr)
         return FALSE;
-    HWND hWnd = m_hWnd;
-    BOOL result = ::DestroyWindow(hWnd);
-    // A window that is not ours, or whose messages never came here, lets go now.
-    if (m_hWnd == hWnd && !::IsWindow(hWnd))
-        Detach();
-    return result;
+    // The object lets go of the window at its WM_NCDESTROY, and may be deleted
+    // then: nothing here touches it afterwards.
+    return ::DestroyWindow(m_hWnd);
 }
 
 void CWnd::OnNcDestroy() {
