@@ -20,8 +20,8 @@ void CloseMainWindow(HWND, UINT, UINT_PTR, DWORD) {
 int main(int argc, char** argv) {
     RegisterTestResources();
     CWinApp* app = AfxGetApp();
-    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
-                                               RUNTIME_CLASS(CTestView)));
+    app->AddDocTemplate(new CSingleDocTemplate(
+        IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)));
     CCommandLineInfo info;
     if (!app->ProcessShellCommand(info))
         return app->ExitInstance() + 1;

@@ -5,7 +5,6 @@
 
 #include "View.h"
 
-
 class CScrollView : public CView {
     DECLARE_DYNAMIC(CScrollView)
     DECLARE_MESSAGE_MAP()
