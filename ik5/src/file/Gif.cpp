@@ -40,6 +40,38 @@ bool ProbeGif(const std::uint8_t* d, std::size_t n, FileFacts& facts) {
     const int width = d[6] | (d[7] << 8), height = d[8] | (d[9] << 8);
     if (!SizeAllowed(width, height, 3))
         return false;
+    // Walk the blocks to the end of the first frame's data: a file cut before it is damaged.
+    std::size_t pos = 13;
+    if (d[10] & 0x80)
+        pos += 3 * (std::size_t(2) << (d[10] & 7));
+    auto skipSubBlocks = [&]() {
+        while (pos < n && d[pos] != 0)
+            pos += 1 + std::size_t(d[pos]);
+        ++pos;
+        return pos <= n;
+    };
+    for (;;) {
+        if (pos >= n)
+            return false;
+        if (d[pos] == 0x21) {
+            pos += 2;
+            if (!skipSubBlocks())
+                return false;
+        } else if (d[pos] == 0x2C) {
+            if (pos + 10 > n)
+                return false;
+            const std::uint8_t flags = d[pos + 9];
+            pos += 10;
+            if (flags & 0x80)
+                pos += 3 * (std::size_t(2) << (flags & 7));
+            pos += 1; // LZW code size
+            if (pos > n || !skipSubBlocks())
+                return false;
+            break;
+        } else {
+            return false;
+        }
+    }
     facts.typeCode = IK5_TYPE_GIF;
     facts.storedWidth = width;
     facts.storedHeight = height;

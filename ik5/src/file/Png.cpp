@@ -126,22 +126,26 @@ bool ProbePng(const std::uint8_t* d, std::size_t n, FileFacts& facts) {
     facts.bitsPerPixel = (colorType == 0 || colorType == 3) ? 8 : colorType == 2 ? 24 : 32;
     facts.colorSpace = (colorType == 0 || colorType == 4) ? IK5_COLORSPACE_GRAY
                                                           : IK5_COLORSPACE_RGB;
-    // Ancillary chunks: the profile and the EXIF block.
+    // The chunks must all be there up to IEND, with image data; on the way, the profile and
+    // the EXIF block.
     std::size_t pos = 8;
+    bool data = false;
     while (pos + 12 <= n) {
         const std::uint32_t length = Be32(d + pos);
         if (length > n - pos - 12)
-            break;
+            return false;
         const std::uint8_t* type = d + pos + 4;
         if (std::memcmp(type, "iCCP", 4) == 0)
             facts.hasProfile = true;
         else if (std::memcmp(type, "eXIf", 4) == 0)
             facts.orientation = ExifOrientation(d + pos + 8, length);
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            data = true;
         else if (std::memcmp(type, "IEND", 4) == 0)
-            break;
+            return data;
         pos += 12 + std::size_t(length);
     }
-    return true;
+    return false;
 }
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, Progress& progress, Pixmap& out) {

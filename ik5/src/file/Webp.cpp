@@ -38,6 +38,13 @@ int Orientation(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 bool ProbeWebp(const std::uint8_t* data, std::size_t size, FileFacts& facts) {
+    // The container states its length: a shorter file has been cut.
+    if (size < 12)
+        return false;
+    const std::size_t riff = std::size_t(data[4]) | (std::size_t(data[5]) << 8) |
+                             (std::size_t(data[6]) << 16) | (std::size_t(data[7]) << 24);
+    if (riff + 8 > size)
+        return false;
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK ||
         !SizeAllowed(features.width, features.height, 4))
