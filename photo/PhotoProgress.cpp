@@ -8,3 +8,8 @@ int ReportPhaseProgress(PhotoPhase phase, int percent) {
         return 1;
     return CurrentProgressDialog->ReportProgress(static_cast<int>(phase) * 100 + percent) ? 1 : 0;
 }
+
+#include "PhotoDialogs.h"
+
+CreateProgressWindowFunction CreateProgressWindowHook = nullptr;
+ShowLoadErrorsFunction ShowLoadErrorsHook = nullptr;
