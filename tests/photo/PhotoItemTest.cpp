@@ -435,3 +435,45 @@ TEST_F(PhotoItemTest, AHundredPreparesReleaseEveryIntermediateImage) {
 }
 
 } // namespace
+
+namespace {
+
+struct RealPhotoCase {
+    const char* name;
+    const char* file;
+    int typeCode;
+    int sourceWidth, sourceHeight;
+    int resizedWidth, resizedHeight;
+};
+
+class RealPhotoTest : public PhotoItemTest, public testing::WithParamInterface<RealPhotoCase> {};
+
+TEST_P(RealPhotoTest, ResizesUprightAndCopiesJpegsUnchanged) {
+    const RealPhotoCase& c = GetParam();
+    const std::string source = std::string(PHOTO_TEST_DATA) + "/" + c.file;
+    CPhotoItem item(source.c_str(), c.file);
+    ASSERT_TRUE(item.Prepare(*m_settings));
+    EXPECT_EQ(item.TypeCode, c.typeCode);
+    EXPECT_EQ(item.Source.Width, c.sourceWidth);
+    EXPECT_EQ(item.Source.Height, c.sourceHeight);
+    const IK5FILEINFO written = InfoOf(item.Resized.Path);
+    EXPECT_EQ(written.Width, c.resizedWidth);
+    EXPECT_EQ(written.Height, c.resizedHeight);
+    EXPECT_EQ(written.TypeCode, IK5_TYPE_JPEG);
+
+    m_settings->OriginalImage = 1;
+    ASSERT_TRUE(item.Prepare(*m_settings));
+    EXPECT_EQ(TempDir::ReadBytes(std::string(item.Resized.Path)), TempDir::ReadBytes(source));
+    EXPECT_EQ(item.Resized.Size, item.Source.Size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, RealPhotoTest,
+    testing::Values(RealPhotoCase{"Baseline", "sunset_800.jpg", IK5_TYPE_JPEG, 800, 533, 560, 373},
+                    RealPhotoCase{"Progressive", "sunset_800_progressive.jpg",
+                                  IK5_TYPE_JPEG_PROGRESSIVE, 800, 533, 560, 373},
+                    RealPhotoCase{"ExifOrientation6", "friends_orient6.jpg", IK5_TYPE_JPEG, 479,
+                                  720, 373, 560}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
