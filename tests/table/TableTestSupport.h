@@ -2,7 +2,7 @@
 // an owner whose answers the test chooses.
 #pragma once
 
-#include "WyvTableModel.h"
+#include "WyvTableInteraction.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ inline std::ostream& operator<<(std::ostream& os, const Notice& n) {
               << ", col 0x" << static_cast<unsigned>(n.nCol) << std::dec << ", " << n.nValue << "}";
 }
 
-class TestTable : public CWyvTableModel {
+class TestTable : public CWyvTableInteraction {
 public:
     std::vector<Notice> notices;
     std::vector<RECT> invalidated;
@@ -61,8 +61,45 @@ public:
             n += IsRowSelected(r) ? 1 : 0;
         return n;
     }
-    int HitRow() const { return m_nHitRow; }
     using CWyvTableModel::Cell;
+
+    // What a user's mouse produces: WM_SETCURSOR (only while nothing holds the
+    // capture) and then the mouse message, at a client point.
+    void Move(int x, int y) {
+        Point(x, y);
+        HandleMouseMove({x, y});
+    }
+    void Down(int x, int y) {
+        Point(x, y);
+        HandleLButtonDown({x, y});
+    }
+    void Up(int x, int y) {
+        SetSimulatedCursor({x, y});
+        HandleLButtonUp({x, y});
+    }
+    void Click(int x, int y) {
+        Down(x, y);
+        Up(x, y);
+    }
+    void DoubleClick(int x, int y) {
+        Click(x, y);
+        Point(x, y);
+        HandleLButtonDblClk({x, y});
+        Up(x, y);
+    }
+    void RightClick(int x, int y) {
+        Point(x, y);
+        HandleRButtonDown({x, y});
+        SetSimulatedCursor({x, y});
+        HandleRButtonUp({x, y});
+    }
+    void Point(int x, int y) {
+        SetSimulatedCursor({x, y});
+        if (!HasSimulatedCapture())
+            HandleSetCursor(TRUE, HTCLIENT);
+    }
+    BOOL OnColumnBorder() const { return m_bOnColumnBorder; }
+    BOOL OnRowBorder() const { return m_bOnRowBorder; }
 
 protected:
     LRESULT DeliverNotify(WYVTABLE_NOTIFY* p) override {
