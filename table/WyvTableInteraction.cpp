@@ -23,7 +23,9 @@ bool Contains(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
-bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+bool IsEmpty(const RECT& rc) {
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
 
 // Restores the redraw switch when a handler that forced it on returns.
 struct RedrawForced {
@@ -55,7 +57,7 @@ BOOL CWyvTableInteraction::HandleSetCursor(BOOL bForThisWindow, UINT nHitTest) {
     POINT pt = GetCursorClientPos();
     SIZE client = GetClientSize();
     if (pt.x < 0 || pt.y < 0 || pt.x >= client.cx || pt.y >= client.cy) {
-        m_bOnColumnBorder = m_bOnRowBorder = FALSE;
+        m_bOnColumnBorder = m_bOnRowBorder = m_bOnCheckBox = FALSE;
         SetHotCell(-1, -1);
         return TRUE;
     }
@@ -76,6 +78,7 @@ void CWyvTableInteraction::HitTestCursor() {
     const POINT cursor = GetCursorClientPos();
     const SIZE client = GetClientSize();
     if (cursor.x < 0 || cursor.y < 0 || cursor.x >= client.cx || cursor.y >= client.cy) {
+        m_bOnCheckBox = FALSE;
         SetHotCell(-1, -1);
         return;
     }
@@ -94,8 +97,7 @@ void CWyvTableInteraction::HitTestCursor() {
 
     if (m_bColumnResize && inHeaderRow && m_nLastVisibleColumn >= 0) {
         int edge = m_nLastVisibleColumnX + columnZone;
-        for (int p = m_nLastVisibleColumn; p >= m_nFirstVisibleColumn && p >= 0 && x <= edge;
-             --p) {
+        for (int p = m_nLastVisibleColumn; p >= m_nFirstVisibleColumn && p >= 0 && x <= edge; --p) {
             const CWyvTableColumn* column = m_columns.ItemAt(p);
             if (column->IsHidden())
                 continue;
@@ -174,7 +176,9 @@ void CWyvTableInteraction::SetHotCell(int nRow, int nCol) {
     } else if (column == 0 && row != -1 && WyvDisplayPosition(row) > 0) {
         RECT screen = ClientToScreenRect(GetCellRect(-1, 0));
         SetHotRect(&screen);
-    } else {
+    } else if (!m_bOnCheckBox) {
+        // Over a check box the box itself stays tracked, so that its highlight
+        // goes when the cursor leaves the window straight from the box.
         SetHotRect(nullptr);
     }
 }
@@ -245,8 +249,8 @@ void CWyvTableInteraction::HandleLButtonDown(POINT pt) {
         if (m_bDragArmed) {
             m_nDropPos = -1;
             RECT cell = GetCellRect(0, column);
-            RECT confine = ClientToScreenRect(
-                RECT{HeaderColumnWidth(), cell.top, client.cx, cell.bottom});
+            RECT confine =
+                ClientToScreenRect(RECT{HeaderColumnWidth(), cell.top, client.cx, cell.bottom});
             ConfineCursor(&confine);
         }
     } else if (column == 0) {
@@ -334,12 +338,12 @@ void CWyvTableInteraction::HandleMouseMove(POINT pt) {
     const int hh = HeaderRowHeight();
     if (m_bColumnHeaderPressed || m_bRowHeaderPressed) {
         // Clamped to the table so that a drag past either end still has a target.
-        int hitColumn = cx < 0                        ? 0
-                        : cx >= hw + m_nTotalWidth    ? WyvDisplayIndex(m_columns.Count() - 1)
-                                                      : ColumnFromX(cx);
-        int hitRow = cy < 0                         ? 0
-                     : cy >= hh + m_nTotalHeight    ? WyvDisplayIndex(m_rows.Count() - 1)
-                                                    : RowFromY(cy);
+        int hitColumn = cx < 0                     ? 0
+                        : cx >= hw + m_nTotalWidth ? WyvDisplayIndex(m_columns.Count() - 1)
+                                                   : ColumnFromX(cx);
+        int hitRow = cy < 0                      ? 0
+                     : cy >= hh + m_nTotalHeight ? WyvDisplayIndex(m_rows.Count() - 1)
+                                                 : RowFromY(cy);
         m_nHitRow = ToDisplayRow(hitRow);
         m_nHitColumn = ToDisplayColumn(hitColumn);
     }
@@ -662,10 +666,18 @@ BOOL CWyvTableInteraction::HandleKeyDown(UINT nVirtKey) {
     }
 }
 
-void CWyvTableInteraction::MoveFocusUp() { MoveFocusVertically(-1); }
-void CWyvTableInteraction::MoveFocusDown() { MoveFocusVertically(1); }
-void CWyvTableInteraction::MoveFocusLeft() { MoveFocusHorizontally(-1); }
-void CWyvTableInteraction::MoveFocusRight() { MoveFocusHorizontally(1); }
+void CWyvTableInteraction::MoveFocusUp() {
+    MoveFocusVertically(-1);
+}
+void CWyvTableInteraction::MoveFocusDown() {
+    MoveFocusVertically(1);
+}
+void CWyvTableInteraction::MoveFocusLeft() {
+    MoveFocusHorizontally(-1);
+}
+void CWyvTableInteraction::MoveFocusRight() {
+    MoveFocusHorizontally(1);
+}
 
 void CWyvTableInteraction::MoveFocusVertically(int step) {
     if (m_nFocusRow == -1)
@@ -701,9 +713,15 @@ void CWyvTableInteraction::MoveFocusHorizontally(int step) {
 // Window services without a window
 // ---------------------------------------------------------------------------
 void CWyvTableInteraction::TakeFocus() {}
-void CWyvTableInteraction::SetMouseCapture(BOOL bCapture) { m_bSimCapture = bCapture; }
-BOOL CWyvTableInteraction::HasMouseCapture() const { return m_bSimCapture; }
-POINT CWyvTableInteraction::GetCursorClientPos() const { return m_ptSimCursor; }
+void CWyvTableInteraction::SetMouseCapture(BOOL bCapture) {
+    m_bSimCapture = bCapture;
+}
+BOOL CWyvTableInteraction::HasMouseCapture() const {
+    return m_bSimCapture;
+}
+POINT CWyvTableInteraction::GetCursorClientPos() const {
+    return m_ptSimCursor;
+}
 POINT CWyvTableInteraction::ClientToScreenPoint(POINT pt) const {
     return POINT{pt.x + m_ptSimOrigin.x, pt.y + m_ptSimOrigin.y};
 }
@@ -719,9 +737,15 @@ BOOL CWyvTableInteraction::IsKeyDown(int nVirtKey) const {
         return m_bSimShift;
     return FALSE;
 }
-void CWyvTableInteraction::StartHoverTimer() { m_bSimTimer = TRUE; }
-void CWyvTableInteraction::StopHoverTimer() { m_bSimTimer = FALSE; }
-void CWyvTableInteraction::SetCursorShape(LPCSTR pszCursor) { m_pszSimCursor = pszCursor; }
+void CWyvTableInteraction::StartHoverTimer() {
+    m_bSimTimer = TRUE;
+}
+void CWyvTableInteraction::StopHoverTimer() {
+    m_bSimTimer = FALSE;
+}
+void CWyvTableInteraction::SetCursorShape(LPCSTR pszCursor) {
+    m_pszSimCursor = pszCursor;
+}
 SIZE CWyvTableInteraction::MeasureText(int, LPCSTR pszText) const {
     // Without a window every byte is taken as 6 pixels wide, a line as 12 high.
     return SIZE{static_cast<LONG>(6 * std::strlen(pszText)), 12};
@@ -730,7 +754,11 @@ BOOL CWyvTableInteraction::CreateDragWindow(const CWyvTableCell*, const RECT&, B
     m_bSimDragWindow = m_bSimDragAvailable;
     return m_bSimDragWindow;
 }
-BOOL CWyvTableInteraction::HasDragWindow() const { return m_bSimDragWindow; }
+BOOL CWyvTableInteraction::HasDragWindow() const {
+    return m_bSimDragWindow;
+}
 void CWyvTableInteraction::DragWindowFollowCursor() {}
 void CWyvTableInteraction::DragWindowSlideTo(POINT) {}
-void CWyvTableInteraction::DestroyDragWindow() { m_bSimDragWindow = FALSE; }
+void CWyvTableInteraction::DestroyDragWindow() {
+    m_bSimDragWindow = FALSE;
+}
