@@ -439,7 +439,8 @@ void CWyvTablePainter::DrawCell(const CWyvTableRow& row, int rowPhysical, int po
         if (f.flags & WYVTF_BKCOLOR)
             bkColor = f.bkColor;
     }
-    Fill(RECT{rc.left, rc.top, rc.right + 1, rc.bottom + 1}, bkColor);
+    // The cell up to its grid pixels, which stay as the grid lines drew them.
+    Fill(rc, bkColor);
 
     const CWyvTableColumn* imageColumn = column.imageList ? &column : nullptr;
     WYVTABLE_TEXTORIGIN o = TextOrigin(f, rc, fh, t.m_nCellMargin, hAlign, vAlign, imageColumn);
