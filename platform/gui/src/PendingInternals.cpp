@@ -10,5 +10,4 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { retu
 void UpdateControlColors(Window* w) {}
 void ControlBase::ApplyFont(const QFont& font) {}
 void AttachMenuBar(Window* w) {}
-void PositionScrollBars(Window* w, const QRect& area) {}
 }

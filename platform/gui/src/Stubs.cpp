@@ -2,14 +2,6 @@
 #include "WinGui.h"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) { return {}; }
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) { return {}; }
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) { return {}; }
-int GetScrollPos(HWND hwnd, int bar) { return {}; }
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) { return {}; }
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) { return {}; }
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) { return {}; }
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) { return {}; }
 HMENU CreateMenu() { return {}; }
 HMENU CreatePopupMenu() { return {}; }
 BOOL DestroyMenu(HMENU menu) { return {}; }
