@@ -97,7 +97,8 @@ void CWyvTableInteraction::HitTestCursor() {
 
     if (m_bColumnResize && inHeaderRow && m_nLastVisibleColumn >= 0) {
         int edge = m_nLastVisibleColumnX + columnZone;
-        for (int p = m_nLastVisibleColumn; p >= m_nFirstVisibleColumn && p >= 0 && x <= edge; --p) {
+        for (int p = std::min(m_nLastVisibleColumn, m_columns.Count() - 1);
+             p >= m_nFirstVisibleColumn && p >= 0 && x <= edge; --p) {
             const CWyvTableColumn* column = m_columns.ItemAt(p);
             if (column->IsHidden())
                 continue;
@@ -117,7 +118,8 @@ void CWyvTableInteraction::HitTestCursor() {
     }
     if (m_bRowResize && inHeaderColumn && m_nLastVisibleRow >= 0) {
         int edge = m_nLastVisibleRowY + rowZone;
-        for (int p = m_nLastVisibleRow; p >= m_nFirstVisibleRow && p >= 0 && y <= edge; --p) {
+        for (int p = std::min(m_nLastVisibleRow, m_rows.Count() - 1);
+             p >= m_nFirstVisibleRow && p >= 0 && y <= edge; --p) {
             const CWyvTableRow* row = m_rows.ItemAt(p);
             if (row->IsHidden())
                 continue;

@@ -142,7 +142,7 @@ void CWyvTablePainter::DrawHeaderRow() {
 
     int x = t.m_nFirstVisibleColumnX - t.m_nScrollX;
     const int hotPosition = t.m_nHotColumn == -1 ? -1 : WyvDisplayPosition(t.m_nHotColumn);
-    for (int p = t.m_nFirstVisibleColumn; p <= t.m_nLastVisibleColumn; ++p) {
+    for (int p = t.m_nFirstVisibleColumn; p <= LastColumn(); ++p) {
         int physical = t.m_columns.At(p);
         const CWyvTableColumn& column = *t.m_columns.Item(physical);
         int w = column.Extent();
@@ -195,6 +195,16 @@ void CWyvTablePainter::DrawHeaderRow() {
     }
 }
 
+// The visible range is recomputed with the layout; while redraw is off it may
+// still count rows or columns that are gone.
+int CWyvTablePainter::LastRow() const {
+    return std::min(m_table.m_nLastVisibleRow, m_table.m_rows.Count() - 1);
+}
+
+int CWyvTablePainter::LastColumn() const {
+    return std::min(m_table.m_nLastVisibleColumn, m_table.m_columns.Count() - 1);
+}
+
 bool CWyvTablePainter::PreviewRange(int& first, int& last) const {
     const CWyvTableModel& t = m_table;
     if (!t.m_bRangeDrag || t.m_nFocusRow < 0 || t.m_nHitRow == -1)
@@ -225,7 +235,7 @@ void CWyvTablePainter::DrawHeaderColumn() {
     bool preview = PreviewRange(previewFirst, previewLast);
     const int hotPosition = t.m_nHotRow == -1 ? -1 : WyvDisplayPosition(t.m_nHotRow);
     int y = t.m_nFirstVisibleRowY - t.m_nScrollY;
-    for (int p = t.m_nFirstVisibleRow; p <= t.m_nLastVisibleRow; ++p) {
+    for (int p = t.m_nFirstVisibleRow; p <= LastRow(); ++p) {
         const CWyvTableRow& row = *t.m_rows.ItemAt(p);
         int h = row.Extent();
         if (h <= 0)
@@ -311,7 +321,7 @@ void CWyvTablePainter::DrawCells() {
         HGDIOBJ oldPen = SelectObject(m_hdc, m_res.hGridPen);
         if (t.m_bVertGridLines) {
             int x = t.m_nFirstVisibleColumnX - t.m_nScrollX;
-            for (int p = t.m_nFirstVisibleColumn; p <= t.m_nLastVisibleColumn; ++p) {
+            for (int p = t.m_nFirstVisibleColumn; p <= LastColumn(); ++p) {
                 x += t.m_columns.ExtentAt(p);
                 MoveToEx(m_hdc, x - 1, hh, nullptr);
                 LineTo(m_hdc, x - 1, hh + t.m_nTotalHeight);
@@ -319,7 +329,7 @@ void CWyvTablePainter::DrawCells() {
         }
         if (t.m_bHorzGridLines) {
             int y = t.m_nFirstVisibleRowY - t.m_nScrollY;
-            for (int p = t.m_nFirstVisibleRow; p <= t.m_nLastVisibleRow; ++p) {
+            for (int p = t.m_nFirstVisibleRow; p <= LastRow(); ++p) {
                 y += t.m_rows.ExtentAt(p);
                 MoveToEx(m_hdc, hw, y - 1, nullptr);
                 LineTo(m_hdc, hw + t.m_nTotalWidth, y - 1);
@@ -331,7 +341,7 @@ void CWyvTablePainter::DrawCells() {
     int previewFirst = 0, previewLast = -1;
     bool preview = PreviewRange(previewFirst, previewLast);
     int y = t.m_nFirstVisibleRowY - t.m_nScrollY;
-    for (int p = t.m_nFirstVisibleRow; p <= t.m_nLastVisibleRow; ++p) {
+    for (int p = t.m_nFirstVisibleRow; p <= LastRow(); ++p) {
         int rowPhysical = t.m_rows.At(p);
         const CWyvTableRow& row = *t.m_rows.Item(rowPhysical);
         int h = row.Extent();
@@ -362,7 +372,7 @@ void CWyvTablePainter::DrawCells() {
         }
 
         int x = t.m_nFirstVisibleColumnX - t.m_nScrollX;
-        for (int c = t.m_nFirstVisibleColumn; c <= t.m_nLastVisibleColumn; ++c) {
+        for (int c = t.m_nFirstVisibleColumn; c <= LastColumn(); ++c) {
             const CWyvTableColumn& column = *t.m_columns.ItemAt(c);
             int w = column.Extent();
             if (w <= 0)

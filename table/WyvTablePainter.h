@@ -40,6 +40,8 @@ private:
                   int font, bool selectedLook);
     // The rows between the focus row and the hit row while a range is dragged.
     bool PreviewRange(int& first, int& last) const;
+    int LastRow() const;
+    int LastColumn() const;
 
     void Line(int x1, int y1, int x2, int y2, COLORREF color, int width = 1);
     void Fill(const RECT& rc, COLORREF color);

@@ -140,7 +140,8 @@ void BM_SelectAllByRange(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAllByRange)->Unit(benchmark::kMillisecond);
 
-// A full repaint of a 600 x 400 table into the off-screen bitmap.
+// A full repaint of a 600 x 400 table into the off-screen bitmap, alone or
+// after a scroll step.
 void BM_PaintFullTable(benchmark::State& state) {
     auto t = MakeTable(kRows);
     t->SortRows(nullptr, 5, TRUE);
@@ -162,7 +163,17 @@ void BM_PaintFullTable(benchmark::State& state) {
     res.hFont = font;
     res.hGridPen = grid;
     res.client = {600, 400};
+    // Argument 1: each repaint follows a one-row scroll step, as the wheel does.
+    const bool scroll = state.range(0) != 0;
+    int direction = SB_LINEDOWN;
     for (auto _ : state) {
+        if (scroll) {
+            t->Scroll(SB_VERT, direction);
+            if (t->GetLastVisibleRow() == kRows)
+                direction = SB_LINEUP;
+            else if (t->GetScrollY() == 0)
+                direction = SB_LINEDOWN;
+        }
         CWyvTablePainter painter(*t, dc, res);
         painter.DrawPicture();
     }
@@ -173,7 +184,7 @@ void BM_PaintFullTable(benchmark::State& state) {
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
 }
-BENCHMARK(BM_PaintFullTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFullTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -243,3 +243,19 @@ TEST_F(Painting, RangePreviewWhileDraggingOverRows) {
 }
 
 } // namespace
+
+namespace {
+
+// With redraw off the visible range is not recomputed; a paint that comes
+// meanwhile (the window uncovered) must not reach for rows that are gone.
+TEST_F(Painting, PaintingWhileRedrawIsOffAfterDeletions) {
+    t.SetRedraw(FALSE);
+    t.DeleteRow(5);
+    t.DeleteRow(4);
+    t.Point(10, 95); // a hit test over the rows that are gone
+    EXPECT_NO_THROW(Paint());
+    EXPECT_EQ(canvas.at(100, 90), kWhite);
+    t.SetRedraw(TRUE);
+}
+
+} // namespace
