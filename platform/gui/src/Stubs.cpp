@@ -2,120 +2,6 @@
 #include "WinGui.h"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-ATOM RegisterClass(const WNDCLASS* wc) { return {}; }
-ATOM RegisterClassEx(const WNDCLASSEX* wc) { return {}; }
-BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) { return {}; }
-BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc) { return {}; }
-int GetClassName(HWND hwnd, LPSTR buffer, int maxCount) { return {}; }
-ULONG_PTR GetClassLongPtr(HWND hwnd, int index) { return {}; }
-ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) { return {}; }
-HINSTANCE GetModuleHandle(LPCSTR moduleName) { return {}; }
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) { return {}; }
-BOOL DestroyWindow(HWND hwnd) { return {}; }
-BOOL IsWindow(HWND hwnd) { return {}; }
-BOOL IsChild(HWND parent, HWND hwnd) { return {}; }
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index) { return {}; }
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) { return {}; }
-LONG GetWindowLong(HWND hwnd, int index) { return {}; }
-LONG SetWindowLong(HWND hwnd, int index, LONG value) { return {}; }
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) { return {}; }
-HANDLE GetProp(HWND hwnd, LPCSTR name) { return {}; }
-HANDLE RemoveProp(HWND hwnd, LPCSTR name) { return {}; }
-int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) { return {}; }
-int GetWindowTextLength(HWND hwnd) { return {}; }
-BOOL SetWindowText(HWND hwnd, LPCSTR text) { return {}; }
-HWND GetParent(HWND hwnd) { return {}; }
-HWND SetParent(HWND hwnd, HWND newParent) { return {}; }
-HWND GetWindow(HWND hwnd, UINT cmd) { return {}; }
-HWND GetAncestor(HWND hwnd, UINT flags) { return {}; }
-HWND GetTopWindow(HWND hwnd) { return {}; }
-HWND GetDesktopWindow() { return {}; }
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) { return {}; }
-BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) { return {}; }
-HWND FindWindow(LPCSTR className, LPCSTR windowName) { return {}; }
-BOOL ShowWindow(HWND hwnd, int cmdShow) { return {}; }
-BOOL IsWindowVisible(HWND hwnd) { return {}; }
-BOOL IsZoomed(HWND hwnd) { return {}; }
-BOOL IsIconic(HWND hwnd) { return {}; }
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) { return {}; }
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) { return {}; }
-BOOL BringWindowToTop(HWND hwnd) { return {}; }
-BOOL GetWindowRect(HWND hwnd, LPRECT rect) { return {}; }
-BOOL GetClientRect(HWND hwnd, LPRECT rect) { return {}; }
-BOOL ClientToScreen(HWND hwnd, LPPOINT point) { return {}; }
-BOOL ScreenToClient(HWND hwnd, LPPOINT point) { return {}; }
-int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) { return {}; }
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) { return {}; }
-BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) { return {}; }
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) { return {}; }
-HWND ChildWindowFromPoint(HWND parent, POINT point) { return {}; }
-HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) { return {}; }
-HWND WindowFromPoint(POINT screenPoint) { return {}; }
-BOOL EnableWindow(HWND hwnd, BOOL enable) { return {}; }
-BOOL IsWindowEnabled(HWND hwnd) { return {}; }
-HWND SetFocus(HWND hwnd) { return {}; }
-HWND GetFocus() { return {}; }
-HWND SetActiveWindow(HWND hwnd) { return {}; }
-HWND GetActiveWindow() { return {}; }
-BOOL SetForegroundWindow(HWND hwnd) { return {}; }
-HWND GetForegroundWindow() { return {}; }
-BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) { return {}; }
-BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) { return {}; }
-BOOL ValidateRect(HWND hwnd, LPCRECT rect) { return {}; }
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) { return {}; }
-BOOL UpdateWindow(HWND hwnd) { return {}; }
-BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) { return {}; }
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect) { return {}; }
-int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HRGN update, LPRECT updateRect, UINT flags) { return {}; }
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-void PostQuitMessage(int exitCode) {}
-BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) { return {}; }
-BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) { return {}; }
-BOOL WaitMessage() { return {}; }
-BOOL TranslateMessage(const MSG* msg) { return {}; }
-LRESULT DispatchMessage(const MSG* msg) { return {}; }
-LONG GetMessageTime() { return {}; }
-DWORD GetMessagePos() { return {}; }
-BOOL InSendMessage() { return {}; }
-DWORD GetQueueStatus(UINT flags) { return {}; }
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-void SetMessageTrace(BOOL on) {}
-HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, DWORD threadId) { return {}; }
-BOOL UnhookWindowsHookEx(HHOOK hook) { return {}; }
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL CallMsgFilter(LPMSG msg, int code) { return {}; }
-DWORD GetCurrentThreadId() { return {}; }
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) { return {}; }
-BOOL KillTimer(HWND hwnd, UINT_PTR id) { return {}; }
-HWND SetCapture(HWND hwnd) { return {}; }
-BOOL ReleaseCapture() { return {}; }
-HWND GetCapture() { return {}; }
-BOOL ClipCursor(LPCRECT rect) { return {}; }
-BOOL GetClipCursor(LPRECT rect) { return {}; }
-BOOL GetCursorPos(LPPOINT point) { return {}; }
-BOOL SetCursorPos(int x, int y) { return {}; }
-HCURSOR SetCursor(HCURSOR cursor) { return {}; }
-HCURSOR GetCursor() { return {}; }
-int ShowCursor(BOOL show) { return {}; }
-BOOL DragDetect(HWND hwnd, POINT point) { return {}; }
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return {}; }
-BOOL DestroyCursor(HCURSOR cursor) { return {}; }
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return {}; }
-BOOL DestroyIcon(HICON icon) { return {}; }
-HICON CopyIcon(HICON icon) { return {}; }
-BOOL GetIconInfo(HICON icon, ICONINFO* info) { return {}; }
-HICON CreateIconIndirect(const ICONINFO* info) { return {}; }
-HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) { return {}; }
-SHORT GetAsyncKeyState(int virtualKey) { return {}; }
-SHORT GetKeyState(int virtualKey) { return {}; }
-int GetSystemMetrics(int index) { return {}; }
-DWORD GetSysColor(int index) { return {}; }
-HBRUSH GetSysColorBrush(int index) { return {}; }
-BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID param, UINT winIni) { return {}; }
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) { return {}; }
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) { return {}; }
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) { return {}; }
@@ -124,17 +10,6 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) { r
 BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) { return {}; }
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) { return {}; }
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) { return {}; }
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) { return {}; }
-BOOL SetRectEmpty(LPRECT rect) { return {}; }
-BOOL CopyRect(LPRECT dst, LPCRECT src) { return {}; }
-BOOL InflateRect(LPRECT rect, int dx, int dy) { return {}; }
-BOOL OffsetRect(LPRECT rect, int dx, int dy) { return {}; }
-BOOL IntersectRect(LPRECT dst, LPCRECT a, LPCRECT b) { return {}; }
-BOOL UnionRect(LPRECT dst, LPCRECT a, LPCRECT b) { return {}; }
-BOOL SubtractRect(LPRECT dst, LPCRECT a, LPCRECT b) { return {}; }
-BOOL IsRectEmpty(LPCRECT rect) { return {}; }
-BOOL PtInRect(LPCRECT rect, POINT point) { return {}; }
-BOOL EqualRect(LPCRECT a, LPCRECT b) { return {}; }
 HMENU CreateMenu() { return {}; }
 HMENU CreatePopupMenu() { return {}; }
 BOOL DestroyMenu(HMENU menu) { return {}; }
@@ -173,10 +48,6 @@ BOOL EndDialog(HWND dialog, INT_PTR result) { return {}; }
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) { return {}; }
 BOOL MapDialogRect(HWND dialog, LPRECT rect) { return {}; }
-LONG GetDialogBaseUnits() { return {}; }
-SIZE GetDialogFontBaseUnits(LPCSTR typeFace, int pointSize, int weight, BOOL italic) { return {}; }
-HWND GetDlgItem(HWND dialog, int id) { return {}; }
-int GetDlgCtrlID(HWND hwnd) { return {}; }
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
 UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount) { return {}; }
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) { return {}; }
@@ -188,7 +59,6 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) { retur
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) { return {}; }
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) { return {}; }
 int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) { return {}; }
-BOOL MessageBeep(UINT type) { return {}; }
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount) { return {}; }
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return {}; }
 BOOL OpenClipboard(HWND owner) { return {}; }
@@ -202,115 +72,6 @@ LPVOID GlobalLock(HGLOBAL mem) { return {}; }
 BOOL GlobalUnlock(HGLOBAL mem) { return {}; }
 size_t GlobalSize(HGLOBAL mem) { return {}; }
 HGLOBAL GlobalFree(HGLOBAL mem) { return {}; }
-HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) { return {}; }
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) { return {}; }
-HDC GetDC(HWND hwnd) { return {}; }
-HDC GetWindowDC(HWND hwnd) { return {}; }
-int ReleaseDC(HWND hwnd, HDC dc) { return {}; }
-HDC CreateCompatibleDC(HDC dc) { return {}; }
-BOOL DeleteDC(HDC dc) { return {}; }
-HWND WindowFromDC(HDC dc) { return {}; }
-int SaveDC(HDC dc) { return {}; }
-BOOL RestoreDC(HDC dc, int savedDc) { return {}; }
-int GetDeviceCaps(HDC dc, int index) { return {}; }
-HGDIOBJ GetStockObject(int index) { return {}; }
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return {}; }
-BOOL DeleteObject(HGDIOBJ object) { return {}; }
-HGDIOBJ GetCurrentObject(HDC dc, UINT type) { return {}; }
-DWORD GetObjectType(HGDIOBJ object) { return {}; }
-int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return {}; }
-HPEN CreatePen(int style, int width, COLORREF color) { return {}; }
-HPEN CreatePenIndirect(const LOGPEN* pen) { return {}; }
-HBRUSH CreateSolidBrush(COLORREF color) { return {}; }
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) { return {}; }
-HBRUSH CreateHatchBrush(int hatch, COLORREF color) { return {}; }
-HBRUSH CreatePatternBrush(HBITMAP bitmap) { return {}; }
-COLORREF SetDCBrushColor(HDC dc, COLORREF color) { return {}; }
-COLORREF SetDCPenColor(HDC dc, COLORREF color) { return {}; }
-HFONT CreateFontIndirect(const LOGFONT* font) { return {}; }
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) { return {}; }
-int GetMappedFaceName(LPCSTR faceName, LPSTR buffer, int maxCount) { return {}; }
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) { return {}; }
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) { return {}; }
-HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) { return {}; }
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) { return {}; }
-BOOL GetBitmapDimensionEx(HBITMAP bitmap, SIZE* size) { return {}; }
-BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, SIZE* old) { return {}; }
-int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) { return {}; }
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) { return {}; }
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT usage) { return {}; }
-COLORREF SetTextColor(HDC dc, COLORREF color) { return {}; }
-COLORREF GetTextColor(HDC dc) { return {}; }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return {}; }
-COLORREF GetBkColor(HDC dc) { return {}; }
-int SetBkMode(HDC dc, int mode) { return {}; }
-int GetBkMode(HDC dc) { return {}; }
-UINT SetTextAlign(HDC dc, UINT align) { return {}; }
-UINT GetTextAlign(HDC dc) { return {}; }
-int SetROP2(HDC dc, int mode) { return {}; }
-int GetROP2(HDC dc) { return {}; }
-int SetMapMode(HDC dc, int mode) { return {}; }
-int GetMapMode(HDC dc) { return {}; }
-BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return {}; }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) { return {}; }
-BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) { return {}; }
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return {}; }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return {}; }
-BOOL LPtoDP(HDC dc, LPPOINT points, int count) { return {}; }
-BOOL DPtoLP(HDC dc, LPPOINT points, int count) { return {}; }
-BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) { return {}; }
-BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) { return {}; }
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count, const INT* dx) { return {}; }
-int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) { return {}; }
-BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size) { return {}; }
-BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics) { return {}; }
-BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths) { return {}; }
-BOOL GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths) { return {}; }
-int GetTextFace(HDC dc, int maxCount, LPSTR faceName) { return {}; }
-BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) { return {}; }
-BOOL LineTo(HDC dc, int x, int y) { return {}; }
-BOOL GetCurrentPositionEx(HDC dc, LPPOINT point) { return {}; }
-BOOL Polyline(HDC dc, const POINT* points, int count) { return {}; }
-BOOL Polygon(HDC dc, const POINT* points, int count) { return {}; }
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) { return {}; }
-BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) { return {}; }
-BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) { return {}; }
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) { return {}; }
-COLORREF GetPixel(HDC dc, int x, int y) { return {}; }
-int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) { return {}; }
-int FrameRect(HDC dc, LPCRECT rect, HBRUSH brush) { return {}; }
-BOOL InvertRect(HDC dc, LPCRECT rect) { return {}; }
-BOOL DrawFocusRect(HDC dc, LPCRECT rect) { return {}; }
-BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) { return {}; }
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return {}; }
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree, UINT flags) { return {}; }
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) { return {}; }
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight, DWORD rop) { return {}; }
-BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) { return {}; }
-int SetStretchBltMode(HDC dc, int mode) { return {}; }
-HRGN CreateRectRgn(int left, int top, int right, int bottom) { return {}; }
-HRGN CreateRectRgnIndirect(LPCRECT rect) { return {}; }
-HRGN CreateEllipticRgn(int left, int top, int right, int bottom) { return {}; }
-BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) { return {}; }
-int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) { return {}; }
-int OffsetRgn(HRGN region, int dx, int dy) { return {}; }
-int GetRgnBox(HRGN region, LPRECT rect) { return {}; }
-BOOL PtInRegion(HRGN region, int x, int y) { return {}; }
-BOOL RectInRegion(HRGN region, LPCRECT rect) { return {}; }
-BOOL EqualRgn(HRGN a, HRGN b) { return {}; }
-BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) { return {}; }
-BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) { return {}; }
-int SelectClipRgn(HDC dc, HRGN region) { return {}; }
-int ExtSelectClipRgn(HDC dc, HRGN region, int mode) { return {}; }
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) { return {}; }
-int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) { return {}; }
-int GetClipBox(HDC dc, LPRECT rect) { return {}; }
-int GetClipRgn(HDC dc, HRGN region) { return {}; }
-BOOL PtVisible(HDC dc, int x, int y) { return {}; }
-BOOL RectVisible(HDC dc, LPCRECT rect) { return {}; }
-BOOL GdiFlush() { return {}; }
-void InitCommonControls() {}
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return {}; }
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) { return {}; }
 BOOL ImageList_Destroy(HIMAGELIST list) { return {}; }
 int ImageList_GetImageCount(HIMAGELIST list) { return {}; }
