@@ -91,9 +91,7 @@ void BM_Repaint(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_Repaint)
-    ->ArgsProduct({{50, 500, 5000}, {0, 50, 100}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint)->ArgsProduct({{50, 500, 5000}, {0, 50, 100}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
