@@ -29,9 +29,16 @@ void ShadowedText(CDC& dc, int x, int y, const CString& text) {
 
 void CThumbnailView::OnDraw(CDC* pDC) {
     const int count = ItemCount();
-    if (count == 0 || m_layout.columns <= 0) {
-        if (count == 0)
-            DrawEmptyView(*pDC);
+    if (count == 0) {
+        DrawEmptyView(*pDC);
+        return;
+    }
+    if (m_layout.columns <= 0) {
+        // Narrower than one cell: no column to show, only the background.
+        CRect client;
+        GetClientRect(&client);
+        client.OffsetRect(GetScrollPosition());
+        pDC->FillSolidRect(&client, kViewBackground);
         return;
     }
     CDC memory;
