@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(MainFrameTest, SingleLayoutByDefaultAndTheSettingsSwitchIt) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_FALSE(frame->IsSplitLayoutShown());
     CThumbnailView* single = SingleView();
     ASSERT_NE(single, nullptr);
@@ -58,7 +58,7 @@ TEST_F(MainFrameTest, StoredLayoutAndPlacementAreUsedAtCreation) {
     WriteSetting("WindowCX", 900);
     WriteSetting("WindowCY", 640);
     WriteSetting("SplitterHeight", 50); // smaller than the form: ignored
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_TRUE(frame->IsSplitLayoutShown());
     WINDOWPLACEMENT placement{};
     frame->GetWindowPlacement(&placement);
@@ -69,13 +69,13 @@ TEST_F(MainFrameTest, StoredLayoutAndPlacementAreUsedAtCreation) {
 
 TEST_F(MainFrameTest, LargerStoredSplitterHeightWins) {
     WriteSetting("SplitterHeight", 260);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(frame->GetSplitter().GetRowIdeal(0), 260);
 }
 
 TEST_F(MainFrameTest, CloseWritesSplitterHeightAndRestoredPlacement) {
     WriteSetting("ShowTitle", 1);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     frame->MoveWindow(60, 70, 880, 620);
     frame->RecalcLayout();
     int current = 0;
@@ -96,7 +96,7 @@ TEST_F(MainFrameTest, CloseWritesSplitterHeightAndRestoredPlacement) {
 }
 
 TEST_F(MainFrameTest, SizingStopsAtTheMinimum) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     const int minWidth = 700 + 4 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
     EXPECT_EQ(frame->MinimumTrackingWidth(), minWidth);
     RECT r{100, 100, 300, 300};
@@ -110,7 +110,7 @@ TEST_F(MainFrameTest, SizingStopsAtTheMinimum) {
 }
 
 TEST_F(MainFrameTest, StatusPanesShowCountAndKilobytes) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1000), MakeItem("b.jpg", 133, 200, 1500)});
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     CStatusBar& bar = frame->GetStatusBar();
@@ -119,7 +119,7 @@ TEST_F(MainFrameTest, StatusPanesShowCountAndKilobytes) {
 }
 
 TEST_F(MainFrameTest, ApplySettingsLoadsTheResizeBar) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     CSetupInfo& s = doc->Settings;
     s.ShowResizeBar = TRUE;
     s.Width = TRUE;
@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, ApplySettingsLoadsTheResizeBar) {
 }
 
 TEST_F(MainFrameTest, OriginalClearsWidthAndHeight) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     CSetupInfo& s = doc->Settings;
     s.Width = TRUE;
     s.Height = TRUE;
@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, OriginalClearsWidthAndHeight) {
 }
 
 TEST_F(MainFrameTest, WidthTextIsStoredAtEveryChangeWith160AsTheSmallest) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     std::vector<int> stored;
     for (const char* text : {"8", "80", "800", ""}) {
         ::SetWindowText(BarControl(IDC_WIDTH_EDIT), text); // raises EN_CHANGE
@@ -185,7 +185,7 @@ TEST_F(MainFrameTest, WidthTextIsStoredAtEveryChangeWith160AsTheSmallest) {
 }
 
 TEST_F(MainFrameTest, QualityStaysWithinOneToTen) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     NMUPDOWN change{};
     change.hdr.hwndFrom = BarControl(IDC_QUALITY_SPIN);
     change.hdr.idFrom = IDC_QUALITY_SPIN;
@@ -205,7 +205,7 @@ TEST_F(MainFrameTest, QualityStaysWithinOneToTen) {
 }
 
 TEST_F(MainFrameTest, HooksAskTheComposePaneToCloseItsCandidateList) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     HWND under = SingleView()->GetSafeHwnd();
     MOUSEHOOKSTRUCT press{};
     press.hwnd = under;

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(ThumbnailViewTest, LayoutFollowsTheClientWidth) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     std::vector<CPhotoItem*> items;
     for (int i = 0; i < 7; ++i)
         items.push_back(MakeItem(("p" + std::to_string(i) + ".jpg").c_str(), 200, 133, 1000));
@@ -86,7 +86,7 @@ TEST_F(ThumbnailViewTest, LayoutFollowsTheClientWidth) {
 }
 
 TEST_F(ThumbnailViewTest, CellsGapsAndPicturePositionsArePainted) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("wide.jpg", 200, 133, 1000), MakeItem("tall.jpg", 133, 200, 1000),
               MakeItem("third.jpg", 200, 200, 1000)});
     CThumbnailView* view = ViewOfWidth(500);
@@ -110,7 +110,7 @@ TEST_F(ThumbnailViewTest, CellsGapsAndPicturePositionsArePainted) {
 }
 
 TEST_F(ThumbnailViewTest, EitherButtonSelectsAndTheCellTurnsRed) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1000), MakeItem("b.jpg", 200, 133, 1000),
               MakeItem("c.jpg", 200, 133, 1000)});
     CThumbnailView* view = ViewOfWidth(500);
@@ -128,7 +128,7 @@ TEST_F(ThumbnailViewTest, EitherButtonSelectsAndTheCellTurnsRed) {
 }
 
 TEST_F(ThumbnailViewTest, StatusBarShowsTheSourcePathUnderTheMouse) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1000)});
     CThumbnailView* view = ViewOfWidth(500);
     CPoint screen(50, 50);
@@ -147,7 +147,7 @@ TEST_F(ThumbnailViewTest, StatusBarShowsTheSourcePathUnderTheMouse) {
 }
 
 TEST_F(ThumbnailViewTest, ContextMenuCarriesTheRotationCheck) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     CPhotoItem* item = MakeItem("a.jpg", 200, 133, 1000);
     item->Rotation = 2;
     AddItems({item});
@@ -166,7 +166,7 @@ TEST_F(ThumbnailViewTest, ContextMenuCarriesTheRotationCheck) {
 }
 
 TEST_F(ThumbnailViewTest, DeleteRemovesTheSelectedItem) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1000), MakeItem("b.jpg", 200, 133, 3000)});
     CThumbnailView* view = ViewOfWidth(500);
     Press(view, WM_RBUTTONDOWN, WM_RBUTTONUP, CPoint(300, 50), CPoint(300, 600));
@@ -178,7 +178,7 @@ TEST_F(ThumbnailViewTest, DeleteRemovesTheSelectedItem) {
 }
 
 TEST_F(ThumbnailViewTest, PreviewNextAndPreviousWrap) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1), MakeItem("b.jpg", 200, 133, 1),
               MakeItem("c.jpg", 200, 133, 1)});
     CThumbnailView* view = ViewOfWidth(750);
@@ -191,7 +191,7 @@ TEST_F(ThumbnailViewTest, PreviewNextAndPreviousWrap) {
 }
 
 TEST_F(ThumbnailViewTest, EmptyViewStacksItsLinks) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     CThumbnailView* view = ViewOfWidth(900);
     Paint(view);
     int expectedTop = 124;
