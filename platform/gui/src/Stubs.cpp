@@ -2,14 +2,6 @@
 #include "WinGui.h"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) { return {}; }
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) { return {}; }
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) { return {}; }
-int GetScrollPos(HWND hwnd, int bar) { return {}; }
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) { return {}; }
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) { return {}; }
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) { return {}; }
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) { return {}; }
 HMENU CreateMenu() { return {}; }
 HMENU CreatePopupMenu() { return {}; }
 BOOL DestroyMenu(HMENU menu) { return {}; }
@@ -40,24 +32,6 @@ BOOL DestroyAcceleratorTable(HACCEL table) { return {}; }
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) { return {}; }
 int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count) { return {}; }
 int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) { return {}; }
-HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM initParam) { return {}; }
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) { return {}; }
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM initParam) { return {}; }
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) { return {}; }
-BOOL EndDialog(HWND dialog, INT_PTR result) { return {}; }
-LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-BOOL IsDialogMessage(HWND dialog, LPMSG msg) { return {}; }
-BOOL MapDialogRect(HWND dialog, LPRECT rect) { return {}; }
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) { return {}; }
-UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount) { return {}; }
-BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) { return {}; }
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) { return {}; }
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) { return {}; }
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) { return {}; }
-UINT IsDlgButtonChecked(HWND dialog, int id) { return {}; }
-BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) { return {}; }
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) { return {}; }
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) { return {}; }
 int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) { return {}; }
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount) { return {}; }
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return {}; }
