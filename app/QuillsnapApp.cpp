@@ -10,6 +10,7 @@
 #include "ProfileUtil.h"
 #include "ProgramResources.h"
 #include "QuillsnapDoc.h"
+#include "ResizeingDialog.h"
 #include "Resource.h"
 #include "ThumbnailView.h"
 #include "UiMessages.h"
@@ -62,6 +63,7 @@ bool IsSimpleMapiAvailable() {
 
 BOOL CQuillsnapApp::InitInstance() {
     RegisterProgramResources();
+    RegisterPhotoDialogs();
     InitCommonControls();
 
     m_mutex = CreateMutex(nullptr, FALSE, "Quillsnap");

@@ -1,16 +1,18 @@
 #include "QuillsnapDoc.h"
 
+#include "CmdUI.h"
+#include "MessageMapEntries.h"
 #include "PathUtil.h"
 #include "PhotoDialogs.h"
 #include "ProfileUtil.h"
 #include "ShellApi.h"
+#include "WinApp.h"
 #include "WinUser.h"
 
 #include <memory>
 
 namespace {
 
-const char kCaption[] = "Quillsnap";
 const char kFolderMessage[] = "フォルダを作成することが出来ません。\n%s";
 const char kSizeMessage[] = "添付ファイルの合計サイズが %d KBytes になりました。";
 const char kNewMailQuestion[] = "現在のデータを消去して、新しいメールを作成します。";
@@ -29,7 +31,26 @@ private:
     CQuillsnapDoc& m_doc;
 };
 
-CQuillsnapDoc::CQuillsnapDoc() {
+IMPLEMENT_DYNCREATE(CQuillsnapDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CQuillsnapDoc, CDocument)
+On::Command<&CQuillsnapDoc::OnResizeAgain>(ID_RESIZE_AGAIN),
+    On::Command<&CQuillsnapDoc::OnSaveResizedFiles>(ID_SAVE_RESIZED),
+    On::Command<&CQuillsnapDoc::OnOpenLastFolder>(ID_OPEN_LAST_FOLDER),
+    On::Command<&CQuillsnapDoc::OnSendMail>(ID_SEND_MAIL),
+    On::Command<&CQuillsnapDoc::OnShowComposeWindow>(ID_SHOW_COMPOSE),
+    On::Command<&CQuillsnapDoc::OnSendOriginalFiles>(ID_SEND_ORIGINALS),
+    On::Command<&CQuillsnapDoc::OnAddressBook>(ID_ADDRESS_BOOK),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_RESIZE_AGAIN),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SAVE_RESIZED),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_OPEN_LAST_FOLDER),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_MAIL),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SHOW_COMPOSE),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_ORIGINALS),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_ADDRESS_BOOK),
+    END_MESSAGE_MAP()
+
+        CQuillsnapDoc::CQuillsnapDoc() {
     ReadProfileText("Setup", "LastFolder", "", LastFolder, MAX_PATH, IniFilePath);
 }
 
@@ -169,7 +190,7 @@ bool CQuillsnapDoc::HasDataToLose() const {
 }
 
 BOOL CQuillsnapDoc::OnNewDocument() {
-    if (m_busy > 0)
+    if (m_busy > 0 || !CDocument::OnNewDocument())
         return FALSE;
     if (GetMainWindow()) {
         SendHint(HINT_PULL_TEXT);
@@ -199,6 +220,10 @@ bool CQuillsnapDoc::IsCommandEnabled(UINT id) const {
     default:
         return false;
     }
+}
+
+void CQuillsnapDoc::OnUpdateCommand(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsCommandEnabled(pCmdUI->m_nID));
 }
 
 void CQuillsnapDoc::OnResizeAgain() {
@@ -261,14 +286,17 @@ void CQuillsnapDoc::OnOpenLastFolder() {
 
 // The windows of the program.
 
-void CQuillsnapDoc::SendHint(int) {}
+void CQuillsnapDoc::SendHint(int hint) {
+    UpdateAllViews(nullptr, hint);
+}
 
 HWND CQuillsnapDoc::GetMainWindow() const {
-    return nullptr;
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
 }
 
 int CQuillsnapDoc::ShowMessage(const char* text, UINT type) {
-    return MessageBox(GetMainWindow(), text, kCaption, type);
+    return AfxMessageBox(text, type);
 }
 
 namespace {
@@ -306,11 +334,10 @@ void CQuillsnapDoc::OpenFolderInShell(const char* folder, HWND owner) {
 }
 
 void CQuillsnapDoc::SetWaitCursor(bool wait) {
-    static HCURSOR previous = nullptr;
     if (wait)
-        previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        BeginWaitCursor();
     else
-        SetCursor(previous);
+        EndWaitCursor();
 }
 
 CProgressWindow* CQuillsnapDoc::CreateProgressWindow() {

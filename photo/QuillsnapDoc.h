@@ -12,13 +12,17 @@
 
 #include "AddressHistory.h"
 #include "Collections.h"
+#include "Document.h"
 #include "MapiMail.h"
 #include "PhotoItem.h"
 #include "SetupInfo.h"
 
+class CCmdUI;
 class CProgressWindow;
 
-class CQuillsnapDoc {
+class CQuillsnapDoc : public CDocument {
+    DECLARE_DYNCREATE(CQuillsnapDoc)
+    DECLARE_MESSAGE_MAP()
 public:
     // Update hints.
     enum {
@@ -42,7 +46,7 @@ public:
     enum { ADD_OK = 0, ADD_FAILED = 1, ADD_NO_FOLDER = 2 };
 
     CQuillsnapDoc();
-    virtual ~CQuillsnapDoc();
+    ~CQuillsnapDoc() override;
     CQuillsnapDoc(const CQuillsnapDoc&) = delete;
     CQuillsnapDoc& operator=(const CQuillsnapDoc&) = delete;
 
@@ -58,7 +62,7 @@ public:
     CString GetRecipientText(ULONG recipClass) const;
 
     // New mail; false when the user keeps the current data.
-    virtual BOOL OnNewDocument();
+    BOOL OnNewDocument() override;
 
     // Command handlers.
     void OnResizeAgain();
@@ -70,6 +74,7 @@ public:
     void OnAddressBook();
     // Whether a command of the document is enabled now.
     bool IsCommandEnabled(UINT id) const;
+    void OnUpdateCommand(CCmdUI* pCmdUI);
 
     void SendMail(bool showDialog, bool sourceFiles);
     void OpenAddressBook();

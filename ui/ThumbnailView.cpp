@@ -422,7 +422,7 @@ void CThumbnailView::OnRotate(UINT nID) {
     CResizeingDialog progress(AfxGetMainWnd());
     progress.StartFile(item->Source.Path);
     const bool ok = item->SetRotation(doc->Settings, rotation);
-    progress.DestroyWindow();
+    progress.CloseWindow();
 
     if (ok) {
         doc->TotalSize += item->Resized.Size - oldSize;

@@ -85,7 +85,7 @@ void CThumbnailView::AddDroppedPaths(const CStringArray& paths) {
         }
     }
 
-    progress.DestroyWindow();
+    progress.CloseWindow();
     SetIdleStatusText();
     doc->UpdateAllViews(nullptr, kHintItems);
     if (!ProgressCancelled && failed.GetSize() > 0) {

@@ -3,6 +3,8 @@
 #include "DocFixture.h"
 
 #include "AddressHistory.h"
+#include "CmdTarget.h"
+#include "CmdUI.h"
 #include "Profile.h"
 
 #include <filesystem>
@@ -237,6 +239,31 @@ TEST_F(DocTest, CommandsAreEnabledByTheirRules) {
         EXPECT_TRUE(m_doc->IsCommandEnabled(id)) << id;
     EXPECT_TRUE(m_doc->IsCommandEnabled(D::ID_ADDRESS_BOOK));
     EXPECT_TRUE(m_doc->IsCommandEnabled(D::ID_OPEN_LAST_FOLDER));
+}
+
+// A menu item double: remembers what the update handler decided.
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override {
+        CCmdUI::Enable(on);
+        Enabled = on != FALSE;
+    }
+    bool Enabled = false;
+};
+
+TEST_F(DocTest, CommandsAndTheirEnablingGoThroughTheMessageTable) {
+    ASSERT_EQ(Add(Photo("m.bmp")), 0);
+    RecordingCmdUI ui;
+    ui.m_nID = CQuillsnapDoc::ID_SEND_MAIL;
+    EXPECT_TRUE(m_doc->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.Enabled);
+    ui.m_nID = CQuillsnapDoc::ID_ADDRESS_BOOK;
+    EXPECT_TRUE(m_doc->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_FALSE(ui.Enabled);
+
+    EXPECT_TRUE(m_doc->OnCmdMsg(CQuillsnapDoc::ID_SHOW_COMPOSE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(m_rec->sendCalls, 1);
+    EXPECT_EQ(m_rec->flags, static_cast<FLAGS>(MAPI_DIALOG));
 }
 
 TEST_F(DocTest, RecipientTextJoinsTheNamesOfOneClass) {

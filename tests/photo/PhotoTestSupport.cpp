@@ -8,6 +8,12 @@
 #include <set>
 #include <stdexcept>
 
+// Qt's one-time font allocations (fontconfig caches) live until exit; the leak
+// checker of sanitizer builds is told so here, for every test of the program.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace phototest {
 namespace {
 

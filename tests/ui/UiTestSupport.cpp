@@ -4,6 +4,7 @@
 #include "ProfileUtil.h"
 #include "ProgramResources.h"
 #include "QuillsnapApp.h"
+#include "ResizeingDialog.h"
 
 namespace uitest {
 
@@ -42,6 +43,7 @@ void UiWindowTest::SetUp() {
     ProgramFolder = dir.Path().c_str();
     IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
     RegisterProgramResources();
+    RegisterPhotoDialogs();
     CComposeStandIn::Answer = false;
     CComposeStandIn::Targets.clear();
     CMainFrame::ComposeViewClass = RUNTIME_CLASS(CComposeStandIn);
