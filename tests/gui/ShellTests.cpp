@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -259,4 +260,70 @@ TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {
     DeleteObject(green);
     DeleteDC(mem);
     ImageList_Destroy(list);
+}
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+TEST_F(Shell, ToolTipsShowTheToolsTextOrAskTheOwnerForIt) {
+    HWND button = CreateWindowEx(0, WC_BUTTON, "送信", WS_CHILD | WS_VISIBLE, 0, 0, 80, 24, owner, reinterpret_cast<HMENU>(1022), nullptr, nullptr);
+    HWND tips = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tips);
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = reinterpret_cast<UINT_PTR>(button);
+    ti.lpszText = const_cast<LPSTR>("メールを送信");
+    EXPECT_TRUE(SendMessage(tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    TOOLINFO area{};
+    area.cbSize = sizeof area;
+    area.hwnd = owner;
+    area.uId = 7;
+    area.rect = RECT{100, 100, 150, 150};
+    area.lpszText = LPSTR_TEXTCALLBACK;
+    SendMessage(tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&area));
+    EXPECT_EQ(SendMessage(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+    QHelpEvent over(QEvent::ToolTip, QPoint(5, 5), FrameOf(button)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(FrameOf(button), &over);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("メールを送信"));
+    SetHandler([&](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
+        if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == TTN_GETDISPINFO) {
+            auto* info = reinterpret_cast<NMTTDISPINFO*>(l);
+            EXPECT_EQ(info->hdr.idFrom, 7u);
+            std::strcpy(info->szText, "アドレス帳");
+            return true;
+        }
+        return false;
+    });
+    QHelpEvent inArea(QEvent::ToolTip, QPoint(120, 120), ClientOf(owner)->mapToGlobal(QPoint(120, 120)));
+    QApplication::sendEvent(ClientOf(owner), &inArea);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("アドレス帳"));
+    SendMessage(tips, TTM_ACTIVATE, FALSE, 0);
+    QToolTip::showText(QPoint(0, 0), QStringLiteral("other"));
+    QHelpEvent again(QEvent::ToolTip, QPoint(5, 5), FrameOf(button)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(FrameOf(button), &again);
+    EXPECT_NE(QToolTip::text(), QString::fromUtf8("メールを送信")) << "an inactive tool tip control stays silent";
+    QToolTip::hideText();
+    SetHandler(nullptr);
+}
+
+TEST_F(Shell, ClipCursorClampsTheMousePositionsThatReachTheWindow) {
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    RECT clip{origin.x + 10, origin.y + 10, origin.x + 50, origin.y + 20};
+    ClipCursor(&clip);
+    Mouse(owner, QEvent::MouseMove, Qt::NoButton, QPoint(200, 150));
+    Pump();
+    ClipCursor(nullptr);
+    const Logged* move = nullptr;
+    for (const Logged& l : Log())
+        if (l.hwnd == owner && l.msg == WM_MOUSEMOVE)
+            move = &l;
+    ASSERT_TRUE(move);
+    EXPECT_EQ(GET_X_LPARAM(move->lParam), 49);
+    EXPECT_EQ(GET_Y_LPARAM(move->lParam), 19);
+    RECT now{};
+    GetClipCursor(&now);
+    EXPECT_EQ(now.right, GetSystemMetrics(SM_CXSCREEN)) << "released";
 }
