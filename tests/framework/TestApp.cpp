@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+// The leak checker of sanitizer builds ignores Qt's one-time allocations that
+// live until exit (fontconfig caches; the desktop bus of a real X session).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libdbus-1\n";
+}
+
 namespace fwtest {
 
 std::vector<std::string> g_log;

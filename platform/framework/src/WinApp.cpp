@@ -69,19 +69,21 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
     g_pApp = this;
 }
 
+// The GUI layer may be gone when a global application object is destroyed:
+// everything that needs it ends in ExitInstance.
 CWinApp::~CWinApp() {
     if (g_pApp == this)
         g_pApp = nullptr;
-    if (g_hMsgFilter != nullptr) {
-        ::UnhookWindowsHookEx(g_hMsgFilter);
-        g_hMsgFilter = nullptr;
-    }
 }
 
 int CWinApp::ExitInstance() {
     // Documents and frames still open go first (a failed start-up may leave some).
     CloseAllDocuments(TRUE);
     m_templates.clear();
+    if (g_hMsgFilter != nullptr) {
+        ::UnhookWindowsHookEx(g_hMsgFilter);
+        g_hMsgFilter = nullptr;
+    }
     CWnd::DeleteTempMap();
     CGdiObject::DeleteTempMap();
     CDC::DeleteTempMap();
