@@ -18,12 +18,17 @@ for _ in $(seq 50); do
 done
 display=":$(head -n1 "$tmp/display")"
 
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$demo" 4000 &
+# The demo closes itself 8 s after its window is shown; the screenshot is taken
+# as soon as the window is there (start-up is slow under the sanitizers).
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$demo" 8000 &
 app=$!
-sleep 2.5
-import -display "$display" -window root "$out" || exit 1
+colours=0
+for _ in $(seq 40); do
+    sleep 0.5
+    import -display "$display" -window root "$out" 2>/dev/null || continue
+    colours=$(identify -format '%k' "$out")
+    [ "$colours" -gt 20 ] && break
+done
 wait "$app" || { echo "the demo failed"; exit 1; }
-
-colours=$(identify -format '%k' "$out")
 echo "screenshot $out: $colours colours"
 [ "$colours" -gt 20 ] || { echo "the screenshot looks blank"; exit 1; }
