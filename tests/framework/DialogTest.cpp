@@ -64,3 +64,25 @@ TEST(DialogTest, CancelLeavesTheMembersAlone) {
     EXPECT_EQ(dialog.m_text, "初期値");
     EXPECT_EQ(dialog.m_check, 1);
 }
+
+namespace fwtest {
+
+// A table in the earlier two-macro form still builds and dispatches.
+class CTwoMacroTarget : public CCmdTarget {
+    DECLARE_MESSAGE_MAP()
+public:
+    void OnFirst() { g_log.push_back("two-macro:first"); }
+};
+
+BEGIN_MESSAGE_MAP(CTwoMacroTarget, CCmdTarget)
+On::Command<&CTwoMacroTarget::OnFirst>(ID_RANGE_FIRST), END_MESSAGE_MAP()
+
+} // namespace fwtest
+
+TEST(MessageMapTest, TheTwoMacroFormStillWorks) {
+    g_log.clear();
+    CTwoMacroTarget target;
+    EXPECT_TRUE(target.OnCmdMsg(ID_RANGE_FIRST, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(target.OnCmdMsg(ID_RANGE_LAST, CN_COMMAND, nullptr, nullptr));
+    EXPECT_THAT(g_log, ElementsAre("two-macro:first"));
+}
