@@ -23,9 +23,6 @@ class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestResources();
-        // Until the GUI layer keeps resource tables the program's frame cannot be built.
-        if (::FindStringResource(IDR_MAIN) == nullptr || ::FindDialogResource(IDD_BAR) == nullptr)
-            GTEST_SKIP() << "the GUI layer has no resource tables yet";
         g_log.clear();
         ResetViewNames();
         app = AfxGetApp();

@@ -106,6 +106,13 @@ public:
     }                                                                                              \
     const MessageMap theClass::messageMap_ = MessageMap::Of<baseClass>
 
+// The same table in the earlier two-macro form (entries each followed by a comma):
+//   BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd) On::Create<&CMainFrame::OnCreate>(), END_MESSAGE_MAP()
+#define BEGIN_MESSAGE_MAP(theClass, baseClass) MESSAGE_MAP(theClass, baseClass) {
+#define END_MESSAGE_MAP()                                                                          \
+    }                                                                                              \
+    ;
+
 class CCmdTarget {
 public:
     static const CRuntimeClass classCCmdTarget;

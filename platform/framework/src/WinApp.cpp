@@ -41,6 +41,12 @@ LRESULT MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
 CWinApp* AfxGetApp() {
     return g_pApp;
 }
+
+void AfxInstallMessageFilter() {
+    if (g_hMsgFilter == nullptr)
+        g_hMsgFilter =
+            ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+}
 CWnd* AfxGetMainWnd() {
     return g_pApp ? g_pApp->m_pMainWnd : nullptr;
 }
@@ -63,19 +69,21 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
     g_pApp = this;
 }
 
+// The GUI layer may be gone when a global application object is destroyed:
+// everything that needs it ends in ExitInstance.
 CWinApp::~CWinApp() {
     if (g_pApp == this)
         g_pApp = nullptr;
-    if (g_hMsgFilter != nullptr) {
-        ::UnhookWindowsHookEx(g_hMsgFilter);
-        g_hMsgFilter = nullptr;
-    }
 }
 
 int CWinApp::ExitInstance() {
     // Documents and frames still open go first (a failed start-up may leave some).
     CloseAllDocuments(TRUE);
     m_templates.clear();
+    if (g_hMsgFilter != nullptr) {
+        ::UnhookWindowsHookEx(g_hMsgFilter);
+        g_hMsgFilter = nullptr;
+    }
     CWnd::DeleteTempMap();
     CGdiObject::DeleteTempMap();
     CDC::DeleteTempMap();
@@ -132,9 +140,7 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 }
 
 int CWinApp::Run() {
-    if (g_hMsgFilter == nullptr)
-        g_hMsgFilter =
-            ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+    AfxInstallMessageFilter();
     bool idle = true;
     LONG idleCount = 0;
     for (;;) {
