@@ -273,3 +273,34 @@ TEST_F(Messages_, WindowTextAndPlacement) {
     EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
     EXPECT_EQ(wp.rcNormalPosition, (RECT{20, 30, 420, 280}));
 }
+
+#include <QScrollBar>
+
+TEST_F(Messages_, ScrollBarsFollowScrollInfoAndReportActionsAsScrollCodes) {
+    HWND w = CreateLogged(WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 100, top);
+    RECT rc{};
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.right, 200) << "no bar before a range needs one";
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 95, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(w, SB_VERT, &out);
+    EXPECT_EQ(out.nPos, 81) << "kept within max - page + 1";
+    EXPECT_EQ(out.nPage, 20u);
+    Log().clear();
+    auto* bar = FrameOf(w)->findChild<QScrollBar*>("qs_vscroll");
+    ASSERT_TRUE(bar);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    ASSERT_EQ(Messages(w, {WM_VSCROLL}).size(), 2u);
+    EXPECT_EQ(LOWORD(Log()[0].wParam), SB_LINEUP);
+    EXPECT_EQ(LOWORD(Log()[1].wParam), SB_ENDSCROLL);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 81) << "the window procedure moves the bar, not the click";
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    si.nMax = 10;
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.right, 200) << "the bar hides when the page covers the range";
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+}

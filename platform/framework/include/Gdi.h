@@ -30,7 +30,9 @@ class CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
-    BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
+    BOOL CreatePen(int style, int width, COLORREF color) {
+        return Attach(::CreatePen(style, width, color));
+    }
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
     static CPen* FromHandle(HPEN h) { return static_cast<CPen*>(CGdiObject::FromHandle(h)); }
 };
@@ -56,14 +58,18 @@ public:
 
 class CBitmap : public CGdiObject {
 public:
-    BOOL LoadBitmap(UINT id) { return Attach(::LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(id))); }
+    BOOL LoadBitmap(UINT id) {
+        return Attach(::LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(id)));
+    }
     BOOL CreateCompatibleBitmap(class CDC* pDC, int width, int height);
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
         return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
     int GetBitmap(BITMAP* bm) const { return GetObject(sizeof(BITMAP), bm); }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
-    static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
+    static CBitmap* FromHandle(HBITMAP h) {
+        return static_cast<CBitmap*>(CGdiObject::FromHandle(h));
+    }
 };
 
 class CRgn : public CGdiObject {
@@ -74,7 +80,9 @@ public:
         return ::CombineRgn(*this, *a, b ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
     }
     BOOL SetRectRgn(int l, int t, int r, int b) { return ::SetRectRgn(*this, l, t, r, b); }
-    BOOL SetRectRgn(LPCRECT rect) { return ::SetRectRgn(*this, rect->left, rect->top, rect->right, rect->bottom); }
+    BOOL SetRectRgn(LPCRECT rect) {
+        return ::SetRectRgn(*this, rect->left, rect->top, rect->right, rect->bottom);
+    }
     BOOL PtInRegion(POINT p) const { return ::PtInRegion(*this, p.x, p.y); }
     int GetRgnBox(LPRECT rect) const { return ::GetRgnBox(*this, rect); }
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }

@@ -56,7 +56,9 @@ public:
     BOOL PumpMessage();
 
     void AddDocTemplate(CDocTemplate* pTemplate);
-    CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+    CDocTemplate* GetFirstDocTemplate() const {
+        return m_templates.empty() ? nullptr : m_templates.front().get();
+    }
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);

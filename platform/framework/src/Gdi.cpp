@@ -119,9 +119,13 @@ void CDC::DeleteTempMap() {
     TempDCs().clear();
 }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR text) { return ::TextOut(m_hDC, x, y, text, static_cast<int>(std::strlen(text))); }
+BOOL CDC::TextOut(int x, int y, LPCSTR text) {
+    return ::TextOut(m_hDC, x, y, text, static_cast<int>(std::strlen(text)));
+}
 
-CSize CDC::GetTextExtent(LPCSTR text) const { return GetTextExtent(text, static_cast<int>(std::strlen(text))); }
+CSize CDC::GetTextExtent(LPCSTR text) const {
+    return GetTextExtent(text, static_cast<int>(std::strlen(text)));
+}
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     HBRUSH brush = ::CreateSolidBrush(color);
@@ -142,14 +146,24 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
     FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
 CPaintDC::~CPaintDC() {
     ::EndPaint(m_hWnd, &m_ps);
     Detach();
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    Attach(::GetDC(m_hWnd));
+}
+CClientDC::~CClientDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
-CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    Attach(::GetWindowDC(m_hWnd));
+}
+CWindowDC::~CWindowDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}

@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,5 +109,19 @@ ULONG MAPIFreeBuffer(LPVOID buffer) {
     }
     std::free(buffer);
     return 0;
+}
+
+__attribute__((visibility("default"))) UINT QsMapiProfileMailMapi(void) {
+    return g_recording.profileMailMapi;
+}
+
+__attribute__((visibility("default"))) ULONG QsMapiMailtoCommand(LPSTR buffer, ULONG size) {
+    const std::string& text = g_recording.mailtoCommand;
+    if (buffer && size > 0) {
+        size_t n = std::min<size_t>(text.size(), size - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = 0;
+    }
+    return static_cast<ULONG>(text.size());
 }
 }

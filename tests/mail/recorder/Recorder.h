@@ -49,6 +49,9 @@ struct Recording {
     ULONG sendResult = 0;
     ULONG addressResult = 0;
     std::vector<RecordedRecipient> addressReturns;
+    // Windows-profile and registry answers.
+    unsigned profileMailMapi = 1;
+    std::string mailtoCommand;
 };
 
 using RecorderStateFn = Recording* (*)();

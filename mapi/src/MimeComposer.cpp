@@ -1,0 +1,143 @@
+#include "MimeComposer.h"
+
+#include "FileContent.h"
+
+#include <gmime/gmime.h>
+
+#include <QMimeDatabase>
+#include <QMimeType>
+
+#include <memory>
+#include <mutex>
+
+namespace qsmapi {
+namespace {
+
+template <typename T> struct GObjectDeleter {
+    void operator()(T* p) const {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+void InitGMime() {
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+std::string DomainOf(const std::string& address) {
+    size_t at = address.rfind('@');
+    if (at != std::string::npos && at + 1 < address.size())
+        return address.substr(at + 1);
+    const char* host = g_get_host_name();
+    return host && *host ? host : "localhost";
+}
+
+GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
+    std::string data;
+    if (!ReadFileContent(attachment.Path, data)) {
+        code = MAPI_E_ATTACHMENT_OPEN_FAILURE;
+        return nullptr;
+    }
+    GByteArray* bytes = g_byte_array_sized_new(static_cast<guint>(data.size()));
+    g_byte_array_append(bytes, reinterpret_cast<const guint8*>(data.data()),
+                        static_cast<guint>(data.size()));
+    std::string type = ContentTypeOf(attachment.Path, attachment.Name);
+    size_t slash = type.find('/');
+    GMimePart* part =
+        g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes)); // takes the array
+    GObjectPtr<GMimeDataWrapper> content(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, content.get());
+    g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+    g_mime_part_set_filename(part, attachment.Name.c_str());
+    return GMIME_OBJECT(part);
+}
+
+} // namespace
+
+std::string ContentTypeOf(const std::string& path, const std::string& name) {
+    QMimeDatabase database;
+    QMimeType type = database.mimeTypeForFile(QString::fromStdString(path));
+    if (!type.isValid() || type.isDefault())
+        type =
+            database.mimeTypeForFile(QString::fromStdString(name), QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return "application/octet-stream";
+    std::string result = type.name().toStdString();
+    if (result.find('/') == std::string::npos)
+        return "application/octet-stream";
+    return result;
+}
+
+ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::string& output) {
+    InitGMime();
+    GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
+
+    if (!from.Address.empty())
+        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, from.Name.c_str(),
+                                   from.Address.c_str());
+    for (const MailRecipientEntry& r : request.Recipients) {
+        GMimeAddressType type = r.RecipClass == MAPI_CC    ? GMIME_ADDRESS_TYPE_CC
+                                : r.RecipClass == MAPI_BCC ? GMIME_ADDRESS_TYPE_BCC
+                                                           : GMIME_ADDRESS_TYPE_TO;
+        g_mime_message_add_mailbox(message.get(), type, r.Name.c_str(), r.Address.c_str());
+    }
+    g_mime_message_set_subject(message.get(), request.Subject.c_str(), "utf-8");
+
+    GDateTime* now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    gchar* id = g_mime_utils_generate_message_id(DomainOf(from.Address).c_str());
+    g_mime_message_set_message_id(message.get(), id);
+    g_free(id);
+
+    if (request.ReceiptRequested && !from.Address.empty()) {
+        InternetAddressList* list = internet_address_list_new();
+        InternetAddress* mailbox =
+            internet_address_mailbox_new(from.Name.c_str(), from.Address.c_str());
+        internet_address_list_add(list, mailbox);
+        g_object_unref(mailbox);
+        gchar* value = internet_address_list_to_string(list, nullptr, TRUE);
+        g_mime_object_set_header(GMIME_OBJECT(message.get()), "Disposition-Notification-To", value,
+                                 "utf-8");
+        g_free(value);
+        g_object_unref(list);
+    }
+
+    GMimeTextPart* text = g_mime_text_part_new_with_subtype("plain");
+    g_mime_text_part_set_text(text, request.Body.c_str());
+    g_mime_part_set_content_encoding(
+        GMIME_PART(text),
+        g_mime_part_get_best_content_encoding(GMIME_PART(text), GMIME_ENCODING_CONSTRAINT_7BIT));
+
+    if (request.Attachments.empty()) {
+        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(text));
+        g_object_unref(text);
+    } else {
+        GObjectPtr<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(text));
+        g_object_unref(text);
+        for (const MailAttachmentEntry& attachment : request.Attachments) {
+            ULONG code = SUCCESS_SUCCESS;
+            GMimeObject* part = AttachmentPart(attachment, code);
+            if (!part)
+                return code;
+            g_mime_multipart_add(mixed.get(), part);
+            g_object_unref(part);
+        }
+        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
+    }
+
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
+    if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, stream.get()) < 0)
+        return MAPI_E_FAILURE;
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
+    output.assign(reinterpret_cast<const char*>(bytes->data), bytes->len);
+    return SUCCESS_SUCCESS;
+}
+
+} // namespace qsmapi
