@@ -22,8 +22,17 @@ std::multiset<std::string>& HeldPaths() {
     return paths;
 }
 
+// Source files of the items alive at the moment: never a resized file's name,
+// even where a stale resized file may be overwritten (a photo dropped from a
+// Resize folder is a source like any other).
+std::multiset<std::string>& SourcePaths() {
+    static std::multiset<std::string> paths;
+    return paths;
+}
+
 bool IsHeld(const CString& path) {
-    return HeldPaths().count(std::string(path)) != 0;
+    const std::string key(path);
+    return HeldPaths().count(key) != 0 || SourcePaths().count(key) != 0;
 }
 
 BOOL DecodeProgress(SHORT percent) {
@@ -85,6 +94,8 @@ SIZE ComputeResizedSize(const CSetupInfo& s, int width, int height, int rotation
 
 CPhotoItem::CPhotoItem(const char* sourcePath, const char* name) : Name(name) {
     Source.Path = sourcePath;
+    m_registeredSource = Source.Path;
+    SourcePaths().insert(std::string(m_registeredSource));
 }
 
 CPhotoItem::~CPhotoItem() {
@@ -92,6 +103,10 @@ CPhotoItem::~CPhotoItem() {
         DeleteResizedFile();
     ReleaseThumbnail();
     ForgetResizedPath();
+    auto& sources = SourcePaths();
+    auto it = sources.find(std::string(m_registeredSource));
+    if (it != sources.end())
+        sources.erase(it);
 }
 
 bool CPhotoItem::ReadSourceInfo(IK5FILEINFO& info) const {

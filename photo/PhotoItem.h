@@ -55,6 +55,8 @@ private:
     void MakeThumbnail(const IK5IMAGE& image);
     int FileSizeOf(const char* path) const;
 
-    // Resized.Path as this item holds it, so that no two items write one file.
+    // Resized.Path as this item holds it, so that no two items write one file,
+    // and the source path as registered, so that no resized file replaces it.
     CString m_heldPath;
+    CString m_registeredSource;
 };

@@ -33,8 +33,8 @@ private:
 
 IMPLEMENT_DYNCREATE(CQuillsnapDoc, CDocument)
 
-BEGIN_MESSAGE_MAP(CQuillsnapDoc, CDocument)
-On::Command<&CQuillsnapDoc::OnResizeAgain>(ID_RESIZE_AGAIN),
+MESSAGE_MAP(CQuillsnapDoc, CDocument){
+    On::Command<&CQuillsnapDoc::OnResizeAgain>(ID_RESIZE_AGAIN),
     On::Command<&CQuillsnapDoc::OnSaveResizedFiles>(ID_SAVE_RESIZED),
     On::Command<&CQuillsnapDoc::OnOpenLastFolder>(ID_OPEN_LAST_FOLDER),
     On::Command<&CQuillsnapDoc::OnSendMail>(ID_SEND_MAIL),
@@ -48,9 +48,9 @@ On::Command<&CQuillsnapDoc::OnResizeAgain>(ID_RESIZE_AGAIN),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SHOW_COMPOSE),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_ORIGINALS),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_ADDRESS_BOOK),
-    END_MESSAGE_MAP()
+};
 
-        CQuillsnapDoc::CQuillsnapDoc() {
+CQuillsnapDoc::CQuillsnapDoc() {
     ReadProfileText("Setup", "LastFolder", "", LastFolder, MAX_PATH, IniFilePath);
 }
 

@@ -79,6 +79,13 @@ public:
     void SendMail(bool showDialog, bool sourceFiles);
     void OpenAddressBook();
 
+    // A batch that runs a photo pipeline outside the document (the rotate
+    // commands) marks itself, so that removing items and a new mail are refused
+    // until it ends.
+    void BeginBatch() { ++m_busy; }
+    void EndBatch() { --m_busy; }
+    bool InBatch() const { return m_busy > 0; }
+
     CMapiMail Mail;
     CString Subject;
     CString Body;

@@ -35,6 +35,9 @@ BOOL CResizeingDialog::OnInitDialog() {
 void CResizeingDialog::OnCancel() {
     ProgressCancelled = true;
     CDialog::OnCancel();
+    // A modeless dialog stays until its caller destroys it; it only disappears now.
+    if (GetSafeHwnd())
+        ShowWindow(SW_HIDE);
 }
 
 void CResizeingDialog::DispatchOnePendingMessage() {

@@ -415,6 +415,19 @@ TEST_F(DocTest, ActionsArrivingDuringABatchDoNotDestroyItsItems) {
     EXPECT_EQ(NameOf(m_doc->Items[2]), "IMG[1].jpg");
 }
 
+TEST_F(DocTest, ABatchOutsideTheDocumentHoldsRemovalAndNewMail) {
+    ASSERT_EQ(Add(Photo("r.bmp")), 0);
+    m_doc->HasMainWindow = false;
+    m_doc->BeginBatch(); // a rotate command turning this photo
+    m_doc->RemoveItem(0);
+    EXPECT_FALSE(m_doc->OnNewDocument());
+    EXPECT_EQ(m_doc->Items.GetSize(), 1);
+    m_doc->EndBatch();
+    EXPECT_FALSE(m_doc->InBatch());
+    m_doc->RemoveItem(0);
+    EXPECT_TRUE(m_doc->Items.IsEmpty());
+}
+
 TEST_F(DocTest, ASecondDropDuringAnAddGetsItsOwnName) {
     std::vector<std::string> started;
     bool closed = false;

@@ -325,6 +325,22 @@ TEST_F(PhotoItemTest, ResizeFolderNeverOverwritesAnotherItemsFile) {
     EXPECT_FALSE(a.DeleteOnDestroy);
 }
 
+TEST_F(PhotoItemTest, ResizeFolderNeverOverwritesAListedSource) {
+    // A photo dropped from a Resize folder is a source: a.png beside that folder
+    // must not write its resized file over it.
+    m_settings->Folder = 1;
+    fs::create_directories(m_dir / "Resize/Resize");
+    const std::string inResize = Jpeg("Resize/a.jpg", 30, 40);
+    const std::string beside = Bitmap("a.png", 40, 30);
+    const std::string before = TempDir::ReadBytes(inResize);
+    CPhotoItem listed(inResize.c_str(), "a.jpg");
+    ASSERT_TRUE(listed.Prepare(*m_settings));
+    CPhotoItem added(beside.c_str(), "a[1].jpg");
+    ASSERT_TRUE(added.Prepare(*m_settings));
+    EXPECT_EQ(std::string(added.Resized.Path), m_dir / "Resize/a[1].jpg");
+    EXPECT_EQ(TempDir::ReadBytes(inResize), before);
+}
+
 TEST_F(PhotoItemTest, TemporaryFolderFilesGoWithTheirItem) {
     const std::string tmp = m_dir / "tmp";
     fs::create_directory(tmp);

@@ -123,6 +123,7 @@ class ProgressCancelTest : public ProgressDialogTest,
 TEST_P(ProgressCancelTest, CancelHidesTheWindowAndStopsThePipeline) {
     const CancelAction& a = GetParam();
     m_dialog->SendMessage(a.message, a.wParam, 0);
+    DrainMessages(); // the close box may reach the dialog as a posted Cancel
     EXPECT_TRUE(ProgressCancelled);
     EXPECT_FALSE(IsWindowVisible(m_dialog->GetSafeHwnd()));
     EXPECT_FALSE(m_dialog->ReportProgress(120));
