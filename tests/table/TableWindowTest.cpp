@@ -11,6 +11,12 @@
 #include <functional>
 #include <vector>
 
+// Fontconfig's caches, made once by the toolkit behind the windows, live until
+// the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace tabletest {
 
 class Owner : public CWnd {
