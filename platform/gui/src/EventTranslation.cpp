@@ -317,6 +317,16 @@ public:
         HWND h = HandleOf(widget);
         if (!h)
             return false;
+        // Scroll bars and the menu bar are a window's non-client parts: only
+        // their mouse presses become (non-client) messages.
+        if (widget->property("qs_hittest").isValid()) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: return TranslateEvent(h, widget, e, false);
+            default: return false;
+            }
+        }
         return TranslateEvent(h, widget, e, true);
     }
 };

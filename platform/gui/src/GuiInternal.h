@@ -204,6 +204,7 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // true when the event was taken.
 bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* event, bool isClient);
 void RegisterSystemClasses();
+std::shared_ptr<ClassInfo> AddSystemClass(const char* name, ControlKind kind, UINT style, WNDPROC proc, HBRUSH background, int extra);
 // Sends the control-colour message for a control before it paints and applies the
 // answer; returns whether a brush was given.
 void UpdateControlColors(Window* w);

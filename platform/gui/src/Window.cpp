@@ -1292,3 +1292,18 @@ int GetDlgCtrlID(HWND hwnd) {
     Window* w = W(hwnd);
     return w && w->IsChild() ? static_cast<int>(w->id) : 0;
 }
+
+std::shared_ptr<gui::ClassInfo> gui::AddSystemClass(const char* name, ControlKind kind, UINT style, WNDPROC proc,
+                                                    HBRUSH background, int extra) {
+    auto info = std::make_shared<ClassInfo>();
+    info->name = name;
+    info->kind = kind;
+    info->wc.cbSize = sizeof(WNDCLASSEX);
+    info->wc.style = style;
+    info->wc.lpfnWndProc = proc;
+    info->wc.cbWndExtra = extra;
+    info->wc.hbrBackground = background;
+    info->wc.hCursor = LoadCursor(nullptr, kind == ControlKind::Edit ? IDC_IBEAM : IDC_ARROW);
+    Classes()[ClassKey(name)] = info;
+    return info;
+}

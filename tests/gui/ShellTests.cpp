@@ -1,0 +1,262 @@
+// Menus, accelerators, message boxes, resources, image lists, drop handles and
+// the shell: pop-up menu commands reaching the owner, a message box's result,
+// files dropped on a window, opening My Computer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include "GuiTestSupport.h"
+
+using namespace guitest;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log().clear();
+        SetHandler(nullptr);
+        owner = CreateLogged(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+        Pump();
+    }
+    void TearDown() override {
+        SetHandler(nullptr);
+        DestroyWindow(owner);
+        Pump();
+    }
+    HWND owner{};
+};
+
+// Runs `act` once the next modal loop of the layer is running.
+void WhenModal(HWND hwnd, std::function<void()> act) {
+    static std::function<void()> pending;
+    pending = std::move(act);
+    SetTimer(hwnd, 77, 10, [](HWND h, UINT, UINT_PTR id, DWORD) {
+        KillTimer(h, id);
+        auto a = std::move(pending);
+        if (a)
+            a();
+    });
+}
+
+} // namespace
+
+TEST_F(Shell, PopupMenuChoicePostsTheCommandToItsOwner) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 108, "プロパティ");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 103, "90度回転");
+    AppendMenu(menu, MF_STRING, 101, "削除");
+    EXPECT_EQ(GetMenuItemCount(menu), 4);
+    EXPECT_EQ(GetMenuState(menu, 103, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuItemID(menu, 1), 0u);
+    WhenModal(owner, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        for (QAction* a : popup->actions())
+            if (a->text() == QString::fromUtf8("削除"))
+                a->trigger();
+    });
+    EXPECT_TRUE(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, 50, 50, 0, owner, nullptr));
+    EXPECT_EQ(Diff({WM_INITMENUPOPUP}, Messages(owner, {WM_INITMENUPOPUP})), "");
+    EXPECT_TRUE(Messages(owner, {WM_COMMAND}).empty()) << "posted, not yet delivered";
+    Pump();
+    bool got = false;
+    for (const Logged& l : Log())
+        if (l.hwnd == owner && l.msg == WM_COMMAND)
+            got = l.wParam == MAKEWPARAM(101, 0);
+    EXPECT_TRUE(got);
+    WhenModal(owner, [] {
+        if (QWidget* p = QApplication::activePopupWidget())
+            p->close();
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 0) << "dismissed";
+    DestroyMenu(menu);
+    EXPECT_FALSE(IsMenu(menu));
+}
+
+TEST_F(Shell, MenuResourcesAcceleratorsAndStrings) {
+    static const MENURESOURCEITEM items[] = {
+        {MF_POPUP, 0, "ファイル(&F)"},
+        {MF_STRING, 57600, "新規作成(&N)\tCtrl+N"},
+        {MF_SEPARATOR, 0, nullptr},
+        {MF_STRING | MF_END, 57665, "アプリケーションの終了(&X)"},
+        {MF_POPUP | MF_END, 0, "ヘルプ(&H)"},
+        {MF_STRING | MF_END, 57664, "バージョン情報 Quillsnap(&A)..."},
+    };
+    RegisterMenuResource(128, items, 6);
+    HMENU bar = LoadMenu(GetModuleHandle(nullptr), MAKEINTRESOURCE(128));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuItemID(file, 2), 57665u);
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 1), 0), 57664u);
+    EnableMenuItem(bar, 57665, MF_GRAYED);
+    EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    EXPECT_TRUE(SetMenu(owner, bar));
+    EXPECT_EQ(GetMenu(owner), bar);
+
+    static const ACCEL accels[] = {{FVIRTKEY | FCONTROL, 'N', 57600}, {FVIRTKEY | FCONTROL, 'M', 32784}};
+    RegisterAcceleratorResource(128, accels, 2);
+    HACCEL table = LoadAccelerators(nullptr, MAKEINTRESOURCE(128));
+    SetFocus(owner);
+    Key(owner, QEvent::KeyPress, Qt::Key_Control);
+    Pump();
+    Log().clear();
+    MSG m{owner, WM_KEYDOWN, 'M', 0, 0, {}, 0};
+    EXPECT_EQ(TranslateAccelerator(owner, table, &m), 1);
+    ASSERT_EQ(Messages(owner, {WM_COMMAND}).size(), 1u);
+    EXPECT_EQ(Log().back().wParam, MAKEWPARAM(32784, 1));
+    m.wParam = 'B';
+    EXPECT_EQ(TranslateAccelerator(owner, table, &m), 0);
+    Key(owner, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    Pump();
+    DestroyAcceleratorTable(table);
+
+    static const STRINGRESOURCE strings[] = {{57345, "レディ"}, {10004, "設　定"}};
+    RegisterStringTable(strings, 2);
+    char buf[32];
+    EXPECT_EQ(LoadString(nullptr, 57345, buf, sizeof buf), static_cast<int>(std::strlen("レディ")));
+    EXPECT_STREQ(buf, "レディ");
+    EXPECT_EQ(LoadString(nullptr, 1, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(Shell, MessageBoxReturnsTheWindowsResultOfTheButtonAndDisablesItsOwner) {
+    bool ownerDisabled = false;
+    WhenModal(owner, [&] {
+        ownerDisabled = !IsWindowEnabled(owner);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                EXPECT_EQ(box->text(), QString::fromUtf8("選択されているアドレスを消去します。\nよろしいですか？"));
+                EXPECT_EQ(box->icon(), QMessageBox::Question);
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QString::fromUtf8("キャンセル"))
+                        b->click();
+            }
+    });
+    int r = MessageBox(owner, "選択されているアドレスを消去します。\nよろしいですか？", "Quillsnap", MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(Shell, DroppedFilesArriveAsADropHandle) {
+    DragAcceptFiles(owner, TRUE);
+    std::vector<std::string> paths;
+    POINT where{};
+    SetHandler([&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (h == owner && m == WM_DROPFILES) {
+            HDROP drop = reinterpret_cast<HDROP>(w);
+            UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < n; ++i) {
+                char buf[MAX_PATH];
+                DragQueryFile(drop, i, buf, sizeof buf);
+                paths.emplace_back(buf);
+            }
+            DragQueryPoint(drop, &where);
+            DragFinish(drop);
+            EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u) << "released";
+            return true;
+        }
+        return false;
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/写真 1.jpg"), QUrl::fromLocalFile("/tmp/photos")});
+    // As the desktop delivers it: enter, then drop.
+    QDragEnterEvent enter(QPoint(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ClientOf(owner), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(30, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ClientOf(owner), &drop);
+    Pump();
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/写真 1.jpg", "/tmp/photos"}));
+    EXPECT_EQ(where, (POINT{30, 40}));
+    char small[6];
+    HDROP h = CreateDropHandle(std::vector<const char*>{"/abcdefgh"}.data(), 1, POINT{});
+    EXPECT_EQ(DragQueryFile(h, 0, nullptr, 0), 9u);
+    EXPECT_EQ(DragQueryFile(h, 0, small, sizeof small), 5u) << "truncated to the buffer";
+    DragFinish(h);
+}
+
+namespace {
+std::vector<std::string> g_launched;
+BOOL RecordLaunch(LPCSTR program, const char* const* args, int count) {
+    std::string line = program;
+    for (int i = 0; i < count; ++i)
+        line += std::string(" ") + args[i];
+    g_launched.push_back(line);
+    return TRUE;
+}
+} // namespace
+
+TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
+    LPITEMIDLIST list = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &list), S_OK);
+    SHFILEINFO info{};
+    EXPECT_NE(SHGetFileInfo(reinterpret_cast<LPCSTR>(list), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME | SHGFI_ICON), 0u);
+    EXPECT_STRNE(info.szDisplayName, "");
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
+    g_launched.clear();
+    SetShellLaunchHandler(RecordLaunch);
+    SHELLEXECUTEINFO sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_IDLIST;
+    sei.lpVerb = "open";
+    sei.lpIDList = list;
+    sei.nShow = SW_SHOWNORMAL;
+    EXPECT_TRUE(ShellExecuteEx(&sei));
+    EXPECT_GT(reinterpret_cast<UINT_PTR>(sei.hInstApp), 32u);
+    sei.fMask = 0;
+    sei.lpFile = "/no/such/folder";
+    EXPECT_FALSE(ShellExecuteEx(&sei));
+    SetShellLaunchHandler(nullptr);
+    EXPECT_EQ(g_launched, (std::vector<std::string>{"xdg-open /"}));
+    char path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDList(list, path));
+    EXPECT_STREQ(path, "/");
+    CoTaskMemFree(list);
+}
+
+TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {
+    HIMAGELIST list = ImageList_Create(24, 16, ILC_COLOR24 | ILC_MASK, 3, 1);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP strip = CreateCompatibleBitmap(mem, 48, 16);
+    HGDIOBJ old = SelectObject(mem, strip);
+    RECT all{0, 0, 48, 16}, red{2, 2, 10, 10}, blue{26, 2, 34, 10};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBRUSH r = CreateSolidBrush(RGB(255, 0, 0)), b = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(mem, &red, r);
+    FillRect(mem, &blue, b);
+    SelectObject(mem, old);
+    EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list, &cx, &cy);
+    EXPECT_EQ(cx, 24);
+    EXPECT_EQ(cy, 16);
+    HBITMAP canvas = CreateCompatibleBitmap(mem, 40, 40);
+    SelectObject(mem, canvas);
+    RECT c{0, 0, 40, 40};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(mem, &c, green);
+    ImageList_Draw(list, 1, mem, 10, 10, ILD_NORMAL);
+    EXPECT_EQ(GetPixel(mem, 10 + 30 - 24, 10 + 5), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(mem, 10 + 20, 10 + 14), RGB(0, 255, 0)) << "masked pixels keep the background";
+    SelectObject(mem, old);
+    DeleteObject(canvas);
+    DeleteObject(strip);
+    DeleteObject(r);
+    DeleteObject(b);
+    DeleteObject(green);
+    DeleteDC(mem);
+    ImageList_Destroy(list);
+}
