@@ -60,6 +60,20 @@ TEST_F(FrameworkTest, CommandsFollowTheActiveView) {
     EXPECT_THAT(g_log, ElementsAre("doc:doc-only"));
 }
 
+TEST_F(FrameworkTest, TheMessageLoopPreTranslatesAlongTheParentChain) {
+    DrainMessages();
+    g_log.clear();
+    // A message for view2 (in the splitter) stops at view2; one for a button of the
+    // form goes up through the form and the splitter to the frame.
+    View2()->PostMessage(WM_VIEW_PRETRANSLATE);
+    ::PostMessage(::GetDlgItem(Form()->m_hWnd, IDC_SEND_BUTTON), WM_FRAME_PRETRANSLATE, 0, 0);
+    View1()->PostMessage(WM_FRAME_PRETRANSLATE);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app->PumpMessage());
+    EXPECT_THAT(g_log,
+                ElementsAre("view2:pretranslate", "frame:pretranslate", "frame:pretranslate"));
+}
+
 TEST_F(FrameworkTest, ExitCommandClosesTheMainWindowThroughTheApplication) {
     HWND hFrame = frame->m_hWnd;
     Command(ID_APP_EXIT);

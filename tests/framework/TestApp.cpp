@@ -66,6 +66,13 @@ void CTestView::OnUpdate(CView* pSender, LPARAM lHint, CCmdTarget* pHint) {
     CView::OnUpdate(pSender, lHint, pHint);
 }
 
+BOOL CTestView::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message != WM_VIEW_PRETRANSLATE)
+        return CView::PreTranslateMessage(pMsg);
+    g_log.push_back(m_name + ":pretranslate");
+    return TRUE;
+}
+
 void CTestView::OnDraw(CDC* pDC) {
     CRect client;
     GetClientRect(&client);
@@ -114,6 +121,13 @@ BOOL CTestFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.y = 10;
     cs.cx = 760;
     cs.cy = 560;
+    return TRUE;
+}
+
+BOOL CTestFrame::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message != WM_FRAME_PRETRANSLATE)
+        return CFrameWnd::PreTranslateMessage(pMsg);
+    g_log.push_back("frame:pretranslate");
     return TRUE;
 }
 

@@ -40,6 +40,10 @@ enum : UINT {
     IDC_SEND_BUTTON = 1022,
 };
 
+// Messages the test windows take in PreTranslateMessage.
+constexpr UINT WM_VIEW_PRETRANSLATE = WM_USER + 50;
+constexpr UINT WM_FRAME_PRETRANSLATE = WM_USER + 51;
+
 extern std::vector<std::string> g_log;
 
 // Registers the string table, menu, tool bar and dialog templates (once).
@@ -81,6 +85,7 @@ public:
     std::string m_name;
     void OnUpdate(CView* pSender, LPARAM lHint, CCmdTarget* pHint) override;
     void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnViewOnly() { g_log.push_back(m_name + ":view-only"); }
     void OnViewAndApp() { g_log.push_back(m_name + ":view-and-app"); }
 
@@ -119,6 +124,7 @@ public:
     CDialogBar m_wndDialogBar;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     int OnCreate(LPCREATESTRUCT lpcs);
 

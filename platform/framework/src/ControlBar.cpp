@@ -61,8 +61,7 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The children's notifications belong to the owner unless the bar handles them.
-    if (message == WM_COMMAND || message == WM_NOTIFY ||
-        (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)) {
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result))
             return result;

@@ -67,9 +67,25 @@ CSize CScrollView::ScrollLimit() const {
 }
 
 void CScrollView::UpdateBars() {
-    if (m_bInsideUpdate || m_hWnd == nullptr)
+    if (m_hWnd == nullptr)
         return;
+    // Showing a bar resizes the window, and a size handler may set new scroll
+    // sizes: such a request is taken up once the current pass has ended.
+    if (m_bInsideUpdate) {
+        m_bUpdateAgain = true;
+        return;
+    }
     m_bInsideUpdate = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_bUpdateAgain = false;
+        UpdateBarsOnce();
+        if (!m_bUpdateAgain)
+            break;
+    }
+    m_bInsideUpdate = false;
+}
+
+void CScrollView::UpdateBarsOnce() {
     // The client area as it would be without scroll bars.
     CRect client;
     GetClientRect(&client);
@@ -114,7 +130,6 @@ void CScrollView::UpdateBars() {
     CPoint now = GetScrollPosition();
     if (now.x != pos.x || now.y != pos.y)
         Invalidate(TRUE);
-    m_bInsideUpdate = false;
 }
 
 void CScrollView::OnSize(UINT nType, int cx, int cy) {
