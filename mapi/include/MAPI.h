@@ -17,12 +17,12 @@ using LPULONG = ULONG*;
 
 // One attachment of a message.
 struct MapiFileDesc {
-    ULONG ulReserved;     // 0
-    ULONG flFlags;        // MAPI_OLE, MAPI_OLE_STATIC or 0 for a data file
-    ULONG nPosition;      // character position in the note text; (ULONG)-1: the client places it
-    LPSTR lpszPathName;   // full path of the file to attach
-    LPSTR lpszFileName;   // name the recipient sees; null: the file name of lpszPathName
-    LPVOID lpFileType;    // MapiFileTagExt or null
+    ULONG ulReserved;   // 0
+    ULONG flFlags;      // MAPI_OLE, MAPI_OLE_STATIC or 0 for a data file
+    ULONG nPosition;    // character position in the note text; (ULONG)-1: the client places it
+    LPSTR lpszPathName; // full path of the file to attach
+    LPSTR lpszFileName; // name the recipient sees; null: the file name of lpszPathName
+    LPVOID lpFileType;  // MapiFileTagExt or null
 };
 using lpMapiFileDesc = MapiFileDesc*;
 
@@ -41,12 +41,12 @@ using lpMapiFileTagExt = MapiFileTagExt*;
 
 // One recipient or the originator.
 struct MapiRecipDesc {
-    ULONG ulReserved;     // 0
-    ULONG ulRecipClass;   // MAPI_ORIG, MAPI_TO, MAPI_CC, MAPI_BCC
-    LPSTR lpszName;       // display name
-    LPSTR lpszAddress;    // address, optionally with a transport prefix ("SMTP:")
-    ULONG ulEIDSize;      // size of lpEntryID in bytes
-    LPVOID lpEntryID;     // the client's opaque entry identifier
+    ULONG ulReserved;   // 0
+    ULONG ulRecipClass; // MAPI_ORIG, MAPI_TO, MAPI_CC, MAPI_BCC
+    LPSTR lpszName;     // display name
+    LPSTR lpszAddress;  // address, optionally with a transport prefix ("SMTP:")
+    ULONG ulEIDSize;    // size of lpEntryID in bytes
+    LPVOID lpEntryID;   // the client's opaque entry identifier
 };
 using lpMapiRecipDesc = MapiRecipDesc*;
 
@@ -57,13 +57,13 @@ using lpMapiRecipDesc = MapiRecipDesc*;
 
 // A message.
 struct MapiMessage {
-    ULONG ulReserved;              // 0
+    ULONG ulReserved; // 0
     LPSTR lpszSubject;
     LPSTR lpszNoteText;
-    LPSTR lpszMessageType;         // null: an ordinary interpersonal message
-    LPSTR lpszDateReceived;        // "YYYY/MM/DD HH:MM"
+    LPSTR lpszMessageType;  // null: an ordinary interpersonal message
+    LPSTR lpszDateReceived; // "YYYY/MM/DD HH:MM"
     LPSTR lpszConversationID;
-    FLAGS flFlags;                 // MAPI_UNREAD, MAPI_RECEIPT_REQUESTED, MAPI_SENT
+    FLAGS flFlags; // MAPI_UNREAD, MAPI_RECEIPT_REQUESTED, MAPI_SENT
     lpMapiRecipDesc lpOriginator;
     ULONG nRecipCount;
     lpMapiRecipDesc lpRecips;

@@ -18,13 +18,15 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 
 QString Display(const PickedRecipient& r) {
     QString address = QString::fromStdString(r.Address);
-    if (r.Name.empty()) return address;
+    if (r.Name.empty())
+        return address;
     return QStringLiteral("%1 <%2>").arg(QString::fromStdString(r.Name), address);
 }
 
-}  // namespace
+} // namespace
 
-AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption, int editFields, const QString& label,
+AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption, int editFields,
+                                         const QString& label,
                                          const std::vector<VCardContact>& contacts,
                                          const std::vector<PickedRecipient>& recipients)
     : QDialog(owner) {
@@ -56,11 +58,13 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
     auto* grid = new QGridLayout;
     const char* names[3] = {"toList", "ccList", "bccList"};
     const char* buttonNames[3] = {"addTo", "addCc", "addBcc"};
-    const QString buttonTexts[3] = {editFields == 1 && !label.isEmpty() ? label + QStringLiteral(" ->")
-                                                                         : QStringLiteral("宛先(To) ->"),
+    const QString buttonTexts[3] = {editFields == 1 && !label.isEmpty()
+                                        ? label + QStringLiteral(" ->")
+                                        : QStringLiteral("宛先(To) ->"),
                                     QStringLiteral("CC ->"), QStringLiteral("BCC ->")};
     int shown = editFields >= 3 ? 3 : editFields;
-    for (const PickedRecipient& r : recipients) shown = std::max<int>(shown, static_cast<int>(r.RecipClass));
+    for (const PickedRecipient& r : recipients)
+        shown = std::max<int>(shown, static_cast<int>(r.RecipClass));
     for (int i = 0; i < 3; ++i) {
         m_lists[i] = new QListWidget(this);
         m_lists[i]->setObjectName(names[i]);
@@ -68,7 +72,8 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
         auto* button = new QPushButton(buttonTexts[i], this);
         button->setObjectName(buttonNames[i]);
         const ULONG recipClass = static_cast<ULONG>(i + 1);
-        connect(button, &QPushButton::clicked, this, [this, recipClass] { AddSelection(recipClass); });
+        connect(button, &QPushButton::clicked, this,
+                [this, recipClass] { AddSelection(recipClass); });
         grid->addWidget(button, i, 0, Qt::AlignTop);
         grid->addWidget(m_lists[i], i, 1);
         bool visible = i < shown;
@@ -91,19 +96,21 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
     left->addWidget(m_search);
     left->addWidget(m_contacts);
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
-    top->addLayout(grid, 2);
+    top->addLayout(left, 1);
+    top->addLayout(grid, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(buttons);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { Filter(text); });
     connect(m_contacts, &QTreeWidget::itemDoubleClicked, this, [this, editFields] {
-        if (editFields > 0) AddSelection(MAPI_TO);
+        if (editFields > 0)
+            AddSelection(MAPI_TO);
     });
 
-    for (const PickedRecipient& r : recipients) AddRecipient(r);
-    resize(640, 400);
+    for (const PickedRecipient& r : recipients)
+        AddRecipient(r);
+    resize(720, 420);
 }
 
 QListWidget* AddressPickerDialog::ListOf(ULONG recipClass) const {
@@ -112,10 +119,13 @@ QListWidget* AddressPickerDialog::ListOf(ULONG recipClass) const {
 
 void AddressPickerDialog::AddRecipient(const PickedRecipient& recipient) {
     QListWidget* list = ListOf(recipient.RecipClass);
-    if (!list) return;
+    if (!list)
+        return;
     for (int row = 0; row < list->count(); ++row) {
-        const PickedRecipient& existing = m_entries[list->item(row)->data(kEntryRole).toULongLong()];
-        if (existing.Address == recipient.Address && existing.Name == recipient.Name) return;
+        const PickedRecipient& existing =
+            m_entries[list->item(row)->data(kEntryRole).toULongLong()];
+        if (existing.Address == recipient.Address && existing.Name == recipient.Name)
+            return;
     }
     auto* item = new QListWidgetItem(Display(recipient), list);
     item->setData(kEntryRole, static_cast<qulonglong>(m_entries.size()));
@@ -124,7 +134,8 @@ void AddressPickerDialog::AddRecipient(const PickedRecipient& recipient) {
 
 void AddressPickerDialog::AddSelection(ULONG recipClass) {
     for (QTreeWidgetItem* item : m_contacts->selectedItems()) {
-        if (item->isHidden()) continue;
+        if (item->isHidden())
+            continue;
         PickedRecipient r;
         r.RecipClass = recipClass;
         r.Name = item->text(0).toStdString();
@@ -134,7 +145,8 @@ void AddressPickerDialog::AddSelection(ULONG recipClass) {
 }
 
 void AddressPickerDialog::RemoveSelection() {
-    for (QListWidget* list : m_lists) qDeleteAll(list->selectedItems());
+    for (QListWidget* list : m_lists)
+        qDeleteAll(list->selectedItems());
 }
 
 void AddressPickerDialog::Filter(const QString& text) {
@@ -158,4 +170,4 @@ std::vector<PickedRecipient> AddressPickerDialog::Recipients() const {
     return result;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -21,7 +21,7 @@ struct PickedRecipient {
     ULONG RecipClass = MAPI_TO;
     std::string Name;
     std::string Address;
-    std::vector<unsigned char> EntryId;  // kept as given for recipients passed in
+    std::vector<unsigned char> EntryId; // kept as given for recipients passed in
 };
 
 class AddressPickerDialog : public QDialog {
@@ -29,8 +29,9 @@ public:
     // `editFields`: 0 browse only, 1 To, 2 To and CC, 3 or 4 To, CC and BCC;
     // `label` names the To list when there is only one. Recipients passed in
     // of a class beyond `editFields` still get their list, so none is lost.
-    AddressPickerDialog(QWidget* owner, const QString& caption, int editFields, const QString& label,
-                        const std::vector<VCardContact>& contacts, const std::vector<PickedRecipient>& recipients);
+    AddressPickerDialog(QWidget* owner, const QString& caption, int editFields,
+                        const QString& label, const std::vector<VCardContact>& contacts,
+                        const std::vector<PickedRecipient>& recipients);
 
     // The recipients of the lists: To, then CC, then BCC, each in list order.
     std::vector<PickedRecipient> Recipients() const;
@@ -49,7 +50,7 @@ private:
     QLineEdit* m_search = nullptr;
     QTreeWidget* m_contacts = nullptr;
     QListWidget* m_lists[3] = {};
-    std::vector<PickedRecipient> m_entries;  // indexed by the list items' data
+    std::vector<PickedRecipient> m_entries; // indexed by the list items' data
 };
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -18,13 +18,20 @@ namespace {
 
 constexpr const char* kCopyFolderPrefix = "quillsnap-mail-";
 constexpr long kCopyLifetimeSeconds = 24 * 60 * 60;
+// Most compose commands hand the mail to a running mail program and end at
+// once; one that starts the mail program itself may run until the user
+// closes it. After this long the window is taken to be open.
+constexpr std::chrono::seconds kComposeWait(15);
+// The kernel limits one argument to 128 KiB; the mailto: URI must fit.
+constexpr size_t kLongestUri = 120 * 1024;
 
 std::string PercentEncode(const std::string& text, bool keepAt) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || (keepAt && c == '@');
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                          (keepAt && c == '@');
         if (unreserved) {
             out += static_cast<char>(c);
         } else {
@@ -39,7 +46,8 @@ std::string PercentEncode(const std::string& text, bool keepAt) {
 std::string CrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += '\r';
+        if (c == '\n')
+            out += '\r';
         out += c;
     }
     return out;
@@ -48,7 +56,8 @@ std::string CrLf(const std::string& text) {
 // Copies a file's bytes to a new file of ours; the result tells which side failed.
 ULONG CopyFile(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+    if (in < 0)
+        return MAPI_E_ATTACHMENT_OPEN_FAILURE;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
         close(in);
@@ -58,12 +67,16 @@ ULONG CopyFile(const std::string& from, const std::string& to) {
     char buffer[65536];
     while (result == SUCCESS_SUCCESS) {
         ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = MAPI_E_ATTACHMENT_OPEN_FAILURE;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            result = MAPI_E_ATTACHMENT_OPEN_FAILURE;
+        if (n <= 0)
+            break;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && errno == EINTR)
+                continue;
             if (w < 0) {
                 result = MAPI_E_ATTACHMENT_WRITE_FAILURE;
                 break;
@@ -72,7 +85,8 @@ ULONG CopyFile(const std::string& from, const std::string& to) {
         }
     }
     close(in);
-    if (close(out) != 0 && result == SUCCESS_SUCCESS) result = MAPI_E_ATTACHMENT_WRITE_FAILURE;
+    if (close(out) != 0 && result == SUCCESS_SUCCESS)
+        result = MAPI_E_ATTACHMENT_WRITE_FAILURE;
     return result;
 }
 
@@ -87,7 +101,7 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : absolute.string();
 }
 
-}  // namespace
+} // namespace
 
 std::string TemporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -105,17 +119,23 @@ std::string MailtoUri(const MailRequest& request) {
     std::string cc, bcc;
     for (const MailRecipientEntry& r : request.Recipients) {
         std::string& list = r.RecipClass == MAPI_CC ? cc : r.RecipClass == MAPI_BCC ? bcc : to;
-        if (!list.empty()) list += ",";
+        if (!list.empty())
+            list += ",";
         list += PercentEncode(r.Address, true);
     }
-    if (!cc.empty()) addQuery("cc", cc);
-    if (!bcc.empty()) addQuery("bcc", bcc);
-    if (!request.Subject.empty()) addQuery("subject", PercentEncode(request.Subject, false));
-    if (!request.Body.empty()) addQuery("body", PercentEncode(CrLf(request.Body), false));
+    if (!cc.empty())
+        addQuery("cc", cc);
+    if (!bcc.empty())
+        addQuery("bcc", bcc);
+    if (!request.Subject.empty())
+        addQuery("subject", PercentEncode(request.Subject, false));
+    if (!request.Body.empty())
+        addQuery("body", PercentEncode(CrLf(request.Body), false));
     return "mailto:" + to + query;
 }
 
-std::vector<std::string> ComposeArguments(const std::vector<std::string>& command, const MailRequest& request,
+std::vector<std::string> ComposeArguments(const std::vector<std::string>& command,
+                                          const MailRequest& request,
                                           const std::vector<std::string>& attachmentPaths) {
     std::vector<std::string> argv = command;
     argv.emplace_back("--utf8");
@@ -130,16 +150,20 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
 void RemoveOldAttachmentCopies(long maxAgeSeconds) {
     const std::string folder = TemporaryFolder();
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
+    if (!dir)
+        return;
     const time_t now = time(nullptr);
     std::vector<std::string> expired;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (!name.starts_with(kCopyFolderPrefix)) continue;
+        if (!name.starts_with(kCopyFolderPrefix))
+            continue;
         std::string path = folder + "/" + name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
-        if (now - st.st_mtime >= maxAgeSeconds) expired.push_back(path);
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+            continue;
+        if (now - st.st_mtime >= maxAgeSeconds)
+            expired.push_back(path);
     }
     closedir(dir);
     for (const std::string& path : expired) {
@@ -149,11 +173,14 @@ void RemoveOldAttachmentCopies(long maxAgeSeconds) {
 }
 
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request) {
+    if (MailtoUri(request).size() > kLongestUri)
+        return MAPI_E_TEXT_TOO_LARGE;
     RemoveOldAttachmentCopies(kCopyLifetimeSeconds);
 
     std::string copyFolder;
     auto discardCopies = [&] {
-        if (copyFolder.empty()) return;
+        if (copyFolder.empty())
+            return;
         std::error_code ec;
         std::filesystem::remove_all(copyFolder, ec);
     };
@@ -167,13 +194,15 @@ ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequ
         }
         if (copyFolder.empty()) {
             std::string pattern = TemporaryFolder() + "/" + kCopyFolderPrefix + "XXXXXX";
-            if (!mkdtemp(pattern.data())) return MAPI_E_ATTACHMENT_WRITE_FAILURE;
+            if (!mkdtemp(pattern.data()))
+                return MAPI_E_ATTACHMENT_WRITE_FAILURE;
             copyFolder = pattern;
         }
         // One subfolder per attachment keeps two files offered under one name apart.
         std::string sub = copyFolder + "/" + std::to_string(i + 1);
         std::string copy = sub + "/" + a.Name;
-        ULONG copied = mkdir(sub.c_str(), 0700) == 0 ? CopyFile(a.Path, copy) : MAPI_E_ATTACHMENT_WRITE_FAILURE;
+        ULONG copied = mkdir(sub.c_str(), 0700) == 0 ? CopyFile(a.Path, copy)
+                                                     : MAPI_E_ATTACHMENT_WRITE_FAILURE;
         if (copied != SUCCESS_SUCCESS) {
             discardCopies();
             return copied;
@@ -181,12 +210,13 @@ ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequ
         paths.push_back(copy);
     }
 
-    ProcessResult result = RunProcess(ComposeArguments(command, request, paths), nullptr, nullptr);
-    if (!result.Succeeded()) {
+    ProcessResult result =
+        RunProcess(ComposeArguments(command, request, paths), nullptr, nullptr, kComposeWait);
+    if (!result.Succeeded() && !(result.Started && result.StillRunning)) {
         discardCopies();
         return MAPI_E_FAILURE;
     }
     return SUCCESS_SUCCESS;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -17,7 +17,8 @@ std::string MailtoUri(const MailRequest& request);
 
 // The compose command followed by the arguments for `request`, attaching
 // the files at `attachmentPaths` (one per attachment, in order).
-std::vector<std::string> ComposeArguments(const std::vector<std::string>& command, const MailRequest& request,
+std::vector<std::string> ComposeArguments(const std::vector<std::string>& command,
+                                          const MailRequest& request,
                                           const std::vector<std::string>& attachmentPaths);
 
 // Opens the compose window. An attachment offered under another name than
@@ -25,6 +26,7 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
 // ($TMPDIR/quillsnap-mail-XXXXXX, mode 0700) under that name; the folder is
 // removed at once when the command fails, otherwise by a later call once it
 // is a day old (the mail program may read the files until the user sends).
+// A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request);
 
 // Removes this user's copy folders older than `maxAgeSeconds` from the
@@ -34,4 +36,4 @@ void RemoveOldAttachmentCopies(long maxAgeSeconds);
 // The temporary folder: $TMPDIR when it is an absolute path, else /tmp.
 std::string TemporaryFolder();
 
-}  // namespace qsmapi
+} // namespace qsmapi

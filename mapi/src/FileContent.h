@@ -8,4 +8,4 @@ namespace qsmapi {
 // False when the file cannot be opened or a read fails part way.
 bool ReadFileContent(const std::string& path, std::string& content);
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -21,7 +21,8 @@ std::string HomeFolder() {
 
 std::string ReadString(GKeyFile* file, const char* key) {
     gchar* value = g_key_file_get_string(file, "Mail", key, nullptr);
-    if (!value) return {};
+    if (!value)
+        return {};
     std::string result(value);
     g_free(value);
     return result;
@@ -32,14 +33,16 @@ std::string ReadString(GKeyFile* file, const char* key) {
 std::vector<std::string> SplitCommand(const std::string& text, bool& invalid) {
     std::vector<std::string> words;
     invalid = false;
-    if (text.find_first_not_of(" \t") == std::string::npos) return words;
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return words;
     gint argc = 0;
     gchar** argv = nullptr;
     if (!g_shell_parse_argv(text.c_str(), &argc, &argv, nullptr)) {
         invalid = true;
         return words;
     }
-    for (gint i = 0; i < argc; ++i) words.emplace_back(argv[i]);
+    for (gint i = 0; i < argc; ++i)
+        words.emplace_back(argv[i]);
     g_strfreev(argv);
     return words;
 }
@@ -54,7 +57,7 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string MailConfigPath() {
     return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/quillsnap/mail.ini";
@@ -63,9 +66,15 @@ std::string MailConfigPath() {
 MailConfig LoadMailConfig() {
     MailConfig config;
     GKeyFile* file = g_key_file_new();
-    if (g_key_file_load_from_file(file, MailConfigPath().c_str(), G_KEY_FILE_NONE, nullptr)) {
-        config.ComposeCommand = SplitCommand(ReadString(file, "ComposeCommand"), config.ComposeCommandInvalid);
-        config.SendmailCommand = SplitCommand(ReadString(file, "SendmailCommand"), config.SendmailCommandInvalid);
+    GError* error = nullptr;
+    if (!g_key_file_load_from_file(file, MailConfigPath().c_str(), G_KEY_FILE_NONE, &error)) {
+        config.Invalid = !g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+        g_error_free(error);
+    } else {
+        config.ComposeCommand =
+            SplitCommand(ReadString(file, "ComposeCommand"), config.ComposeCommandInvalid);
+        config.SendmailCommand =
+            SplitCommand(ReadString(file, "SendmailCommand"), config.SendmailCommandInvalid);
         config.SenderName = ReadString(file, "SenderName");
         config.SenderAddress = ReadString(file, "SenderAddress");
         config.Contacts = ReadString(file, "Contacts");
@@ -75,36 +84,45 @@ MailConfig LoadMailConfig() {
 }
 
 std::optional<std::string> ResolveProgram(const std::string& program) {
-    if (program.empty()) return std::nullopt;
+    if (program.empty())
+        return std::nullopt;
     if (program.find('/') != std::string::npos) {
-        if (IsExecutableFile(program)) return program;
+        if (IsExecutableFile(program))
+            return program;
         return std::nullopt;
     }
     gchar* found = g_find_program_in_path(program.c_str());
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     std::string result(found);
     g_free(found);
-    if (!IsExecutableFile(result)) return std::nullopt;
+    if (!IsExecutableFile(result))
+        return std::nullopt;
     return result;
 }
 
 std::vector<std::string> ResolveComposeCommand(const MailConfig& config) {
-    if (config.ComposeCommandInvalid) return {};
-    std::vector<std::string> command =
-        config.ComposeCommand.empty() ? std::vector<std::string>{"xdg-email"} : config.ComposeCommand;
+    if (config.Invalid || config.ComposeCommandInvalid)
+        return {};
+    std::vector<std::string> command = config.ComposeCommand.empty()
+                                           ? std::vector<std::string>{"xdg-email"}
+                                           : config.ComposeCommand;
     auto program = ResolveProgram(command[0]);
-    if (!program) return {};
+    if (!program)
+        return {};
     command[0] = *program;
     return command;
 }
 
 std::vector<std::string> ResolveSendmailCommand(const MailConfig& config) {
-    if (config.SendmailCommandInvalid) return {};
+    if (config.Invalid || config.SendmailCommandInvalid)
+        return {};
     std::vector<std::string> command;
     if (!config.SendmailCommand.empty()) {
         command = config.SendmailCommand;
         auto program = ResolveProgram(command[0]);
-        if (!program) return {};
+        if (!program)
+            return {};
         command[0] = *program;
     } else {
         for (const char* candidate : {"/usr/sbin/sendmail", "/usr/lib/sendmail"}) {
@@ -113,7 +131,8 @@ std::vector<std::string> ResolveSendmailCommand(const MailConfig& config) {
                 break;
             }
         }
-        if (command.empty()) return {};
+        if (command.empty())
+            return {};
     }
     command.emplace_back("-t");
     command.emplace_back("-oi");
@@ -123,14 +142,16 @@ std::vector<std::string> ResolveSendmailCommand(const MailConfig& config) {
 std::optional<ContactsSource> FindContactsSource(const MailConfig& config) {
     if (!config.Contacts.empty()) {
         std::string path = config.Contacts;
-        if (path == "~" || path.starts_with("~/")) path = HomeFolder() + path.substr(1);
+        if (path == "~" || path.starts_with("~/"))
+            path = HomeFolder() + path.substr(1);
         return ContactsSource{path, true};
     }
     const std::string data = EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share");
     for (const std::string& candidate : {data + "/contacts", data + "/contacts.vcf"}) {
-        if (Exists(candidate)) return ContactsSource{candidate, false};
+        if (Exists(candidate))
+            return ContactsSource{candidate, false};
     }
     return std::nullopt;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

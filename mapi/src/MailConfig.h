@@ -10,6 +10,9 @@
 namespace qsmapi {
 
 struct MailConfig {
+    // The settings file exists but cannot be read or parsed: no route is
+    // taken rather than one the user may have configured away.
+    bool Invalid = false;
     // Argument vectors as configured (empty: use the default). A command that
     // could not be parsed leaves `...Invalid` set and the route unavailable.
     std::vector<std::string> ComposeCommand;
@@ -18,7 +21,7 @@ struct MailConfig {
     bool SendmailCommandInvalid = false;
     std::string SenderName;
     std::string SenderAddress;
-    std::string Contacts;  // a .vcf file or a folder of them; empty: the default place
+    std::string Contacts; // a .vcf file or a folder of them; empty: the default place
 };
 
 // Path of the settings file ($XDG_CONFIG_HOME, else ~/.config).
@@ -50,4 +53,4 @@ struct ContactsSource {
 };
 std::optional<ContactsSource> FindContactsSource(const MailConfig& config);
 
-}  // namespace qsmapi
+} // namespace qsmapi

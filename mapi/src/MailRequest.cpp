@@ -12,7 +12,8 @@ namespace qsmapi {
 namespace {
 
 std::string ValidUtf8(const char* text) {
-    if (!text) return {};
+    if (!text)
+        return {};
     gchar* valid = g_utf8_make_valid(text, -1);
     std::string result(valid);
     g_free(valid);
@@ -21,21 +22,24 @@ std::string ValidUtf8(const char* text) {
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
+    if (b == std::string::npos)
+        return {};
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool IsPlainAddress(const std::string& address) {
-    if (address.empty() || address.front() == '-') return false;
+    if (address.empty() || address.front() == '-')
+        return false;
     size_t at = address.find('@');
     if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
         address.find('@', at + 1) != std::string::npos)
         return false;
     for (unsigned char c : address) {
-        if (c <= 0x20 || c == 0x7F) return false;
+        if (c <= 0x20 || c == 0x7F)
+            return false;
         if (std::string_view("<>()[],;:\"\\").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     }
@@ -44,8 +48,10 @@ bool IsPlainAddress(const std::string& address) {
 
 std::string RecipientAddress(const char* name, const char* address) {
     std::string a = Trim(address ? std::string(address) : std::string());
-    if (a.size() >= 5 && strncasecmp(a.c_str(), "SMTP:", 5) == 0) a = Trim(a.substr(5));
-    if (a.empty() && name && IsPlainAddress(Trim(name))) a = Trim(name);
+    if (a.size() >= 5 && strncasecmp(a.c_str(), "SMTP:", 5) == 0)
+        a = Trim(a.substr(5));
+    if (a.empty() && name && IsPlainAddress(Trim(name)))
+        a = Trim(name);
     return a;
 }
 
@@ -53,7 +59,8 @@ std::string HeaderText(const char* text) {
     std::string result = ValidUtf8(text);
     for (char& c : result) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) c = ' ';
+        if (u < 0x20 || u == 0x7F)
+            c = ' ';
     }
     return result;
 }
@@ -65,7 +72,8 @@ std::string BodyText(const char* text) {
     for (size_t i = 0; i < valid.size(); ++i) {
         if (valid[i] == '\r') {
             result += '\n';
-            if (i + 1 < valid.size() && valid[i + 1] == '\n') ++i;
+            if (i + 1 < valid.size() && valid[i + 1] == '\n')
+                ++i;
         } else {
             result += valid[i];
         }
@@ -76,19 +84,23 @@ std::string BodyText(const char* text) {
 std::string AttachmentName(const char* path, const char* fileName) {
     std::string name = fileName ? std::string(fileName) : std::string();
     auto lastPart = [](std::string s) {
-        while (!s.empty() && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+        while (!s.empty() && (s.back() == '/' || s.back() == '\\'))
+            s.pop_back();
         size_t slash = s.find_last_of("/\\");
         return slash == std::string::npos ? s : s.substr(slash + 1);
     };
     name = lastPart(name);
-    if (name.empty() || name == "." || name == "..") name = lastPart(path ? std::string(path) : std::string());
+    if (name.empty() || name == "." || name == "..")
+        name = lastPart(path ? std::string(path) : std::string());
     name = HeaderText(name.c_str());
-    if (name.empty() || name == "." || name == "..") name = "attachment";
+    if (name.empty() || name == "." || name == "..")
+        name = "attachment";
     return name;
 }
 
 ULONG ReadMailRequest(const MapiMessage* message, MailRequest& request) {
-    if (!message) return MAPI_E_INVALID_MESSAGE;
+    if (!message)
+        return MAPI_E_INVALID_MESSAGE;
     request = MailRequest{};
     request.Subject = HeaderText(message->lpszSubject);
     request.Body = BodyText(message->lpszNoteText);
@@ -101,7 +113,8 @@ ULONG ReadMailRequest(const MapiMessage* message, MailRequest& request) {
             return MAPI_E_INVALID_RECIPS;
     }
 
-    if (message->nRecipCount && !message->lpRecips) return MAPI_E_INVALID_RECIPS;
+    if (message->nRecipCount && !message->lpRecips)
+        return MAPI_E_INVALID_RECIPS;
     for (ULONG i = 0; i < message->nRecipCount; ++i) {
         const MapiRecipDesc& r = message->lpRecips[i];
         if (r.ulRecipClass != MAPI_TO && r.ulRecipClass != MAPI_CC && r.ulRecipClass != MAPI_BCC)
@@ -109,25 +122,33 @@ ULONG ReadMailRequest(const MapiMessage* message, MailRequest& request) {
         MailRecipientEntry entry;
         entry.RecipClass = r.ulRecipClass;
         entry.Address = RecipientAddress(r.lpszName, r.lpszAddress);
-        if (entry.Address.empty()) return MAPI_E_UNKNOWN_RECIPIENT;
-        if (!IsPlainAddress(entry.Address)) return MAPI_E_INVALID_RECIPS;
+        if (entry.Address.empty())
+            return MAPI_E_UNKNOWN_RECIPIENT;
+        if (!IsPlainAddress(entry.Address))
+            return MAPI_E_INVALID_RECIPS;
         entry.Name = Trim(HeaderText(r.lpszName));
-        if (entry.Name == entry.Address) entry.Name.clear();
+        if (entry.Name == entry.Address)
+            entry.Name.clear();
         request.Recipients.push_back(std::move(entry));
     }
 
-    if (message->nFileCount && !message->lpFiles) return MAPI_E_ATTACHMENT_NOT_FOUND;
+    if (message->nFileCount && !message->lpFiles)
+        return MAPI_E_ATTACHMENT_NOT_FOUND;
     for (ULONG i = 0; i < message->nFileCount; ++i) {
         const MapiFileDesc& f = message->lpFiles[i];
-        if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
+        if (!f.lpszPathName || !*f.lpszPathName)
+            return MAPI_E_ATTACHMENT_NOT_FOUND;
         struct stat st {};
-        if (stat(f.lpszPathName, &st) != 0 || !S_ISREG(st.st_mode)) return MAPI_E_ATTACHMENT_NOT_FOUND;
+        if (stat(f.lpszPathName, &st) != 0 || !S_ISREG(st.st_mode))
+            return MAPI_E_ATTACHMENT_NOT_FOUND;
         int fd = open(f.lpszPathName, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return MAPI_E_ATTACHMENT_OPEN_FAILURE;
+        if (fd < 0)
+            return MAPI_E_ATTACHMENT_OPEN_FAILURE;
         close(fd);
-        request.Attachments.push_back({f.lpszPathName, AttachmentName(f.lpszPathName, f.lpszFileName)});
+        request.Attachments.push_back(
+            {f.lpszPathName, AttachmentName(f.lpszPathName, f.lpszFileName)});
     }
     return SUCCESS_SUCCESS;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

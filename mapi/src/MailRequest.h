@@ -17,8 +17,8 @@ struct MailRecipientEntry {
 };
 
 struct MailAttachmentEntry {
-    std::string Path;  // the caller's file, as given
-    std::string Name;  // the name it is attached under: a plain file name
+    std::string Path; // the caller's file, as given
+    std::string Name; // the name it is attached under: a plain file name
 };
 
 struct MailRequest {
@@ -60,4 +60,4 @@ std::string BodyText(const char* text);
 // characters, never "." or "..").
 std::string AttachmentName(const char* path, const char* fileName);
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -18,13 +18,15 @@ std::string HomeFolder() {
 std::vector<std::string> ApplicationFolders() {
     std::vector<std::string> folders;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    folders.push_back(((dataHome && dataHome[0] == '/') ? std::string(dataHome) : HomeFolder() + "/.local/share") +
+    folders.push_back(((dataHome && dataHome[0] == '/') ? std::string(dataHome)
+                                                        : HomeFolder() + "/.local/share") +
                       "/applications");
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string dirs = (dataDirs && *dataDirs) ? dataDirs : "/usr/local/share:/usr/share";
     std::stringstream stream(dirs);
     for (std::string dir; std::getline(stream, dir, ':');)
-        if (!dir.empty() && dir[0] == '/') folders.push_back(dir + "/applications");
+        if (!dir.empty() && dir[0] == '/')
+            folders.push_back(dir + "/applications");
     return folders;
 }
 
@@ -43,11 +45,13 @@ std::string ExecOfDesktopEntry(const std::string& id) {
             std::string exec;
             if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
                 gchar* value = g_key_file_get_string(file, "Desktop Entry", "Exec", nullptr);
-                if (value) exec = value;
+                if (value)
+                    exec = value;
                 g_free(value);
             }
             g_key_file_free(file);
-            if (!exec.empty()) return exec;
+            if (!exec.empty())
+                return exec;
         }
     }
     return {};
@@ -55,11 +59,12 @@ std::string ExecOfDesktopEntry(const std::string& id) {
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
+    if (b == std::string::npos)
+        return {};
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool MailRouteAvailable(const MailConfig& config) {
     return !ResolveComposeCommand(config).empty() || !ResolveSendmailCommand(config).empty();
@@ -68,24 +73,29 @@ bool MailRouteAvailable(const MailConfig& config) {
 std::string CommandFromExec(const std::string& exec) {
     gint argc = 0;
     gchar** argv = nullptr;
-    if (!g_shell_parse_argv(exec.c_str(), &argc, &argv, nullptr)) return {};
+    if (!g_shell_parse_argv(exec.c_str(), &argc, &argv, nullptr))
+        return {};
     std::vector<std::string> words;
     for (gint i = 0; i < argc; ++i) {
         std::string word = argv[i];
         std::string cleaned;
         for (size_t k = 0; k < word.size(); ++k) {
             if (word[k] == '%' && k + 1 < word.size()) {
-                if (word[k + 1] == '%') cleaned += '%';
-                ++k;  // any other field code is dropped
+                if (word[k + 1] == '%')
+                    cleaned += '%';
+                ++k; // any other field code is dropped
             } else {
                 cleaned += word[k];
             }
         }
-        if (!cleaned.empty()) words.push_back(cleaned);
-        else if (word.empty()) words.push_back(word);
+        if (!cleaned.empty())
+            words.push_back(cleaned);
+        else if (word.empty())
+            words.push_back(word);
     }
     g_strfreev(argv);
-    if (words.empty() || words[0].empty()) return {};
+    if (words.empty() || words[0].empty())
+        return {};
 
     std::string program = ResolveProgram(words[0]).value_or(words[0]);
     std::string command = "\"" + program + "\"";
@@ -96,7 +106,8 @@ std::string CommandFromExec(const std::string& exec) {
         if (quote) {
             command += '"';
             for (char c : w) {
-                if (c == '"') command += '\\';
+                if (c == '"')
+                    command += '\\';
                 command += c;
             }
             command += '"';
@@ -109,15 +120,19 @@ std::string CommandFromExec(const std::string& exec) {
 
 std::string MailtoHandlerCommand() {
     auto xdgMime = ResolveProgram("xdg-mime");
-    if (!xdgMime) return {};
+    if (!xdgMime)
+        return {};
     std::string output;
-    ProcessResult result = RunProcess({*xdgMime, "query", "default", "x-scheme-handler/mailto"}, nullptr, &output);
-    if (!result.Succeeded()) return {};
+    ProcessResult result =
+        RunProcess({*xdgMime, "query", "default", "x-scheme-handler/mailto"}, nullptr, &output);
+    if (!result.Succeeded())
+        return {};
     // The first line names the desktop file.
     std::string id = Trim(output.substr(0, output.find('\n')));
-    if (id.empty() || id.find('/') != std::string::npos || !id.ends_with(".desktop")) return {};
+    if (id.empty() || id.find('/') != std::string::npos || !id.ends_with(".desktop"))
+        return {};
     std::string exec = ExecOfDesktopEntry(id);
     return exec.empty() ? std::string() : CommandFromExec(exec);
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -20,4 +20,4 @@ std::string MailtoHandlerCommand();
 // The same from a desktop entry's Exec value (exposed for tests).
 std::string CommandFromExec(const std::string& exec);
 
-}  // namespace qsmapi
+} // namespace qsmapi

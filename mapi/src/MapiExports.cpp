@@ -12,6 +12,7 @@
 #include "VCardReader.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,7 @@ using namespace qsmapi;
 std::mutex g_buffersMutex;
 std::unordered_set<void*> g_buffers;
 
-template <typename F>
-ULONG Guarded(F&& body) {
+template <typename F> ULONG Guarded(F&& body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -42,14 +42,17 @@ ULONG Guarded(F&& body) {
 // One block: the records first, then their strings and entry identifiers.
 lpMapiRecipDesc PackRecipients(const std::vector<PickedRecipient>& recipients) {
     size_t size = sizeof(MapiRecipDesc) * recipients.size();
-    for (const PickedRecipient& r : recipients) size += r.Name.size() + 1 + r.Address.size() + 1 + r.EntryId.size();
+    for (const PickedRecipient& r : recipients)
+        size += r.Name.size() + 1 + r.Address.size() + 1 + r.EntryId.size();
     auto* block = static_cast<unsigned char*>(std::calloc(1, size));
-    if (!block) throw std::bad_alloc();
+    if (!block)
+        throw std::bad_alloc();
     auto* records = reinterpret_cast<MapiRecipDesc*>(block);
     unsigned char* cursor = block + sizeof(MapiRecipDesc) * recipients.size();
     auto put = [&](const void* data, size_t n) {
         unsigned char* at = cursor;
-        if (n) std::memcpy(cursor, data, n);
+        if (n)
+            std::memcpy(cursor, data, n);
         cursor += n;
         return at;
     };
@@ -57,9 +60,11 @@ lpMapiRecipDesc PackRecipients(const std::vector<PickedRecipient>& recipients) {
         const PickedRecipient& r = recipients[i];
         records[i].ulRecipClass = r.RecipClass;
         records[i].lpszName = reinterpret_cast<char*>(put(r.Name.c_str(), r.Name.size() + 1));
-        records[i].lpszAddress = reinterpret_cast<char*>(put(r.Address.c_str(), r.Address.size() + 1));
+        records[i].lpszAddress =
+            reinterpret_cast<char*>(put(r.Address.c_str(), r.Address.size() + 1));
         records[i].ulEIDSize = static_cast<ULONG>(r.EntryId.size());
-        records[i].lpEntryID = r.EntryId.empty() ? nullptr : put(r.EntryId.data(), r.EntryId.size());
+        records[i].lpEntryID =
+            r.EntryId.empty() ? nullptr : put(r.EntryId.data(), r.EntryId.size());
     }
     std::lock_guard lock(g_buffersMutex);
     g_buffers.insert(block);
@@ -70,62 +75,74 @@ lpMapiRecipDesc PackRecipients(const std::vector<PickedRecipient>& recipients) {
 // without one gets a temporary one for the dialog, provided a display (or
 // an explicit platform plugin) is there, since Qt would otherwise abort.
 ULONG RunPicker(const QString& caption, int editFields, const QString& label,
-                const std::vector<VCardContact>& contacts, std::vector<PickedRecipient>& recipients) {
+                const std::vector<VCardContact>& contacts,
+                std::vector<PickedRecipient>& recipients) {
     std::unique_ptr<QApplication> temporary;
     if (!QCoreApplication::instance()) {
         auto set = [](const char* name) {
             const char* v = std::getenv(name);
             return v && *v;
         };
-        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return MAPI_E_FAILURE;
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM"))
+            return MAPI_E_FAILURE;
         static int argc = 1;
         static char name[] = "quillsnap";
         static char* argv[] = {name, nullptr};
         temporary = std::make_unique<QApplication>(argc, argv);
-    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return MAPI_E_FAILURE;
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+               QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return MAPI_E_FAILURE; // widgets live on the application's thread only
     }
     // The owner window is not mapped to a widget yet: the dialog is
     // application-modal without a parent.
     AddressPickerDialog dialog(nullptr, caption, editFields, label, contacts, recipients);
-    if (dialog.exec() != QDialog::Accepted) return MAPI_USER_ABORT;
+    if (dialog.exec() != QDialog::Accepted)
+        return MAPI_USER_ABORT;
     recipients = dialog.Recipients();
     return SUCCESS_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 ULONG MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, ULONG) {
     return Guarded([&]() -> ULONG {
         MailRequest request;
-        if (ULONG code = ReadMailRequest(lpMessage, request); code != SUCCESS_SUCCESS) return code;
+        if (ULONG code = ReadMailRequest(lpMessage, request); code != SUCCESS_SUCCESS)
+            return code;
         MailConfig config = LoadMailConfig();
         if (flFlags & MAPI_DIALOG) {
             auto command = ResolveComposeCommand(config);
-            if (command.empty()) return MAPI_E_FAILURE;
+            if (command.empty())
+                return MAPI_E_FAILURE;
             return SendThroughCompose(command, request);
         }
         auto command = ResolveSendmailCommand(config);
-        if (command.empty()) return MAPI_E_FAILURE;
+        if (command.empty())
+            return MAPI_E_FAILURE;
         return SendThroughSendmail(command, request, config);
     });
 }
 
-ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPSTR lpszLabels, ULONG nRecips,
-                  lpMapiRecipDesc lpRecips, FLAGS, ULONG, LPULONG lpnNewRecips, lpMapiRecipDesc* lppNewRecips) {
+ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPSTR lpszLabels,
+                  ULONG nRecips, lpMapiRecipDesc lpRecips, FLAGS, ULONG, LPULONG lpnNewRecips,
+                  lpMapiRecipDesc* lppNewRecips) {
     return Guarded([&]() -> ULONG {
-        if (!lpnNewRecips || !lppNewRecips) return MAPI_E_FAILURE;
+        if (!lpnNewRecips || !lppNewRecips)
+            return MAPI_E_FAILURE;
         *lpnNewRecips = 0;
         *lppNewRecips = nullptr;
-        if (nEditFields > 4) return MAPI_E_INVALID_EDITFIELDS;
-        if (nRecips && !lpRecips) return MAPI_E_INVALID_RECIPS;
+        if (nEditFields > 4)
+            return MAPI_E_INVALID_EDITFIELDS;
+        if (nRecips && !lpRecips)
+            return MAPI_E_INVALID_RECIPS;
 
         std::vector<PickedRecipient> recipients;
         for (ULONG i = 0; i < nRecips; ++i) {
             const MapiRecipDesc& r = lpRecips[i];
-            if (r.ulRecipClass < MAPI_TO || r.ulRecipClass > MAPI_BCC) return MAPI_E_BAD_RECIPTYPE;
+            if (r.ulRecipClass < MAPI_TO || r.ulRecipClass > MAPI_BCC)
+                return MAPI_E_BAD_RECIPTYPE;
             PickedRecipient picked;
             picked.RecipClass = r.ulRecipClass;
             picked.Name = r.lpszName ? r.lpszName : "";
@@ -138,17 +155,23 @@ ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPST
         }
 
         MailConfig config = LoadMailConfig();
+        if (config.Invalid)
+            return MAPI_E_FAILURE;
         auto source = FindContactsSource(config);
-        if (!source) return MAPI_E_NOT_SUPPORTED;
+        if (!source)
+            return MAPI_E_NOT_SUPPORTED;
         std::vector<VCardContact> contacts;
-        if (!LoadVCardContacts(source->Path, contacts)) return MAPI_E_FAILURE;
+        if (!LoadVCardContacts(source->Path, contacts))
+            return MAPI_E_FAILURE;
 
         QString caption = lpszCaption ? QString::fromUtf8(lpszCaption) : QString();
         QString label = lpszLabels ? QString::fromUtf8(lpszLabels) : QString();
-        if (ULONG code = RunPicker(caption, static_cast<int>(nEditFields), label, contacts, recipients);
+        if (ULONG code =
+                RunPicker(caption, static_cast<int>(nEditFields), label, contacts, recipients);
             code != SUCCESS_SUCCESS)
             return code;
-        if (recipients.empty()) return SUCCESS_SUCCESS;
+        if (recipients.empty())
+            return SUCCESS_SUCCESS;
         *lppNewRecips = PackRecipients(recipients);
         *lpnNewRecips = static_cast<ULONG>(recipients.size());
         return SUCCESS_SUCCESS;
@@ -156,9 +179,11 @@ ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPST
 }
 
 ULONG MAPIFreeBuffer(LPVOID pv) {
-    if (!pv) return SUCCESS_SUCCESS;
+    if (!pv)
+        return SUCCESS_SUCCESS;
     std::lock_guard lock(g_buffersMutex);
-    if (g_buffers.erase(pv) == 0) return MAPI_E_FAILURE;
+    if (g_buffers.erase(pv) == 0)
+        return MAPI_E_FAILURE;
     std::free(pv);
     return SUCCESS_SUCCESS;
 }
@@ -181,9 +206,10 @@ ULONG QsMapiMailtoCommand(LPSTR buffer, ULONG size) {
         }
         return static_cast<ULONG>(command.size());
     } catch (...) {
-        if (buffer && size > 0) buffer[0] = '\0';
+        if (buffer && size > 0)
+            buffer[0] = '\0';
         return 0;
     }
 }
 
-}  // extern "C"
+} // extern "C"

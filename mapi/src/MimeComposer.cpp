@@ -13,14 +13,13 @@
 namespace qsmapi {
 namespace {
 
-template <typename T>
-struct GObjectDeleter {
+template <typename T> struct GObjectDeleter {
     void operator()(T* p) const {
-        if (p) g_object_unref(p);
+        if (p)
+            g_object_unref(p);
     }
 };
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
 void InitGMime() {
     static std::once_flag once;
@@ -29,7 +28,8 @@ void InitGMime() {
 
 std::string DomainOf(const std::string& address) {
     size_t at = address.rfind('@');
-    if (at != std::string::npos && at + 1 < address.size()) return address.substr(at + 1);
+    if (at != std::string::npos && at + 1 < address.size())
+        return address.substr(at + 1);
     const char* host = g_get_host_name();
     return host && *host ? host : "localhost";
 }
@@ -41,11 +41,13 @@ GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) 
         return nullptr;
     }
     GByteArray* bytes = g_byte_array_sized_new(static_cast<guint>(data.size()));
-    g_byte_array_append(bytes, reinterpret_cast<const guint8*>(data.data()), static_cast<guint>(data.size()));
+    g_byte_array_append(bytes, reinterpret_cast<const guint8*>(data.data()),
+                        static_cast<guint>(data.size()));
     std::string type = ContentTypeOf(attachment.Path, attachment.Name);
     size_t slash = type.find('/');
-    GMimePart* part = g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes));  // takes the array
+    GMimePart* part =
+        g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes)); // takes the array
     GObjectPtr<GMimeDataWrapper> content(
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
@@ -55,15 +57,19 @@ GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) 
     return GMIME_OBJECT(part);
 }
 
-}  // namespace
+} // namespace
 
 std::string ContentTypeOf(const std::string& path, const std::string& name) {
     QMimeDatabase database;
     QMimeType type = database.mimeTypeForFile(QString::fromStdString(path));
-    if (!type.isValid() || type.isDefault()) type = database.mimeTypeForFile(QString::fromStdString(name), QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault()) return "application/octet-stream";
+    if (!type.isValid() || type.isDefault())
+        type =
+            database.mimeTypeForFile(QString::fromStdString(name), QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return "application/octet-stream";
     std::string result = type.name().toStdString();
-    if (result.find('/') == std::string::npos) return "application/octet-stream";
+    if (result.find('/') == std::string::npos)
+        return "application/octet-stream";
     return result;
 }
 
@@ -72,7 +78,8 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
 
     if (!from.Address.empty())
-        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, from.Name.c_str(), from.Address.c_str());
+        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, from.Name.c_str(),
+                                   from.Address.c_str());
     for (const MailRecipientEntry& r : request.Recipients) {
         GMimeAddressType type = r.RecipClass == MAPI_CC    ? GMIME_ADDRESS_TYPE_CC
                                 : r.RecipClass == MAPI_BCC ? GMIME_ADDRESS_TYPE_BCC
@@ -90,11 +97,13 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
 
     if (request.ReceiptRequested && !from.Address.empty()) {
         InternetAddressList* list = internet_address_list_new();
-        InternetAddress* mailbox = internet_address_mailbox_new(from.Name.c_str(), from.Address.c_str());
+        InternetAddress* mailbox =
+            internet_address_mailbox_new(from.Name.c_str(), from.Address.c_str());
         internet_address_list_add(list, mailbox);
         g_object_unref(mailbox);
         gchar* value = internet_address_list_to_string(list, nullptr, TRUE);
-        g_mime_object_set_header(GMIME_OBJECT(message.get()), "Disposition-Notification-To", value, "utf-8");
+        g_mime_object_set_header(GMIME_OBJECT(message.get()), "Disposition-Notification-To", value,
+                                 "utf-8");
         g_free(value);
         g_object_unref(list);
     }
@@ -102,7 +111,8 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
     GMimeTextPart* text = g_mime_text_part_new_with_subtype("plain");
     g_mime_text_part_set_text(text, request.Body.c_str());
     g_mime_part_set_content_encoding(
-        GMIME_PART(text), g_mime_part_get_best_content_encoding(GMIME_PART(text), GMIME_ENCODING_CONSTRAINT_7BIT));
+        GMIME_PART(text),
+        g_mime_part_get_best_content_encoding(GMIME_PART(text), GMIME_ENCODING_CONSTRAINT_7BIT));
 
     if (request.Attachments.empty()) {
         g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(text));
@@ -114,7 +124,8 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
         for (const MailAttachmentEntry& attachment : request.Attachments) {
             ULONG code = SUCCESS_SUCCESS;
             GMimeObject* part = AttachmentPart(attachment, code);
-            if (!part) return code;
+            if (!part)
+                return code;
             g_mime_multipart_add(mixed.get(), part);
             g_object_unref(part);
         }
@@ -129,4 +140,4 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
     return SUCCESS_SUCCESS;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -23,4 +23,4 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
 // name), "application/octet-stream" when unknown.
 std::string ContentTypeOf(const std::string& path, const std::string& name);
 
-}  // namespace qsmapi
+} // namespace qsmapi

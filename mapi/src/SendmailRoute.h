@@ -15,4 +15,4 @@ namespace qsmapi {
 ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
                           const MailConfig& config);
 
-}  // namespace qsmapi
+} // namespace qsmapi

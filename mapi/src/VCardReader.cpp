@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -15,23 +16,27 @@ namespace {
 
 std::string Upper(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = static_cast<char>(g_ascii_toupper(c));
+    for (char& c : r)
+        c = static_cast<char>(g_ascii_toupper(c));
     return r;
 }
 
 struct Property {
-    std::string Name;  // upper case, group removed
-    std::vector<std::pair<std::string, std::string>> Params;  // upper-case names; bare 2.1 values have name ""
-    std::string Value;  // raw
+    std::string Name; // upper case, group removed
+    std::vector<std::pair<std::string, std::string>>
+        Params;        // upper-case names; bare 2.1 values have name ""
+    std::string Value; // raw
     bool Has(std::string_view name, std::string_view value) const {
         for (const auto& [n, v] : Params) {
-            if ((n == name || (n.empty() && name == "TYPE")) && Upper(v) == value) return true;
+            if ((n == name || (n.empty() && name == "TYPE")) && Upper(v) == value)
+                return true;
         }
         return false;
     }
     std::optional<std::string> Get(std::string_view name) const {
         for (const auto& [n, v] : Params)
-            if (n == name) return v;
+            if (n == name)
+                return v;
         return std::nullopt;
     }
 };
@@ -41,13 +46,15 @@ std::optional<Property> ParseLine(std::string_view line) {
     size_t colon = std::string_view::npos;
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '"')
+            quoted = !quoted;
         else if (line[i] == ':' && !quoted) {
             colon = i;
             break;
         }
     }
-    if (colon == std::string_view::npos) return std::nullopt;
+    if (colon == std::string_view::npos)
+        return std::nullopt;
     Property p;
     p.Value = std::string(line.substr(colon + 1));
     std::string_view head = line.substr(0, colon);
@@ -56,7 +63,8 @@ std::optional<Property> ParseLine(std::string_view line) {
     std::string current;
     quoted = false;
     for (char c : head) {
-        if (c == '"') quoted = !quoted;
+        if (c == '"')
+            quoted = !quoted;
         if (c == ';' && !quoted) {
             parts.push_back(current);
             current.clear();
@@ -67,7 +75,8 @@ std::optional<Property> ParseLine(std::string_view line) {
     parts.push_back(current);
 
     std::string name = parts[0];
-    if (size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos)
+        name = name.substr(dot + 1);
     p.Name = Upper(name);
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& part = parts[i];
@@ -82,9 +91,12 @@ std::optional<Property> ParseLine(std::string_view line) {
             item.clear();
         };
         for (char c : pvalue) {
-            if (c == '"') inQuotes = !inQuotes;
-            else if (c == ',' && !inQuotes) flush();
-            else item += c;
+            if (c == '"')
+                inQuotes = !inQuotes;
+            else if (c == ',' && !inQuotes)
+                flush();
+            else
+                item += c;
         }
         flush();
     }
@@ -92,9 +104,11 @@ std::optional<Property> ParseLine(std::string_view line) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= '0' && c <= '9')
+        return c - '0';
     c = static_cast<char>(g_ascii_toupper(c));
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -117,19 +131,23 @@ std::string DecodeQuotedPrintable(std::string_view s) {
 std::string ToUtf8(const std::string& bytes, const std::optional<std::string>& charset) {
     auto convert = [&](const char* from) -> std::optional<std::string> {
         gsize written = 0;
-        gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", from, nullptr,
-                                     &written, nullptr);
-        if (!converted) return std::nullopt;
+        gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", from,
+                                     nullptr, &written, nullptr);
+        if (!converted)
+            return std::nullopt;
         std::string result(converted, written);
         g_free(converted);
         return result;
     };
     if (charset && !charset->empty() && Upper(*charset) != "UTF-8") {
-        if (auto r = convert(charset->c_str())) return *r;
+        if (auto r = convert(charset->c_str()))
+            return *r;
     }
-    if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return bytes;
+    if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr))
+        return bytes;
     // Unlabelled 8-bit text from older Japanese address books.
-    if (auto r = convert("CP932")) return *r;
+    if (auto r = convert("CP932"))
+        return *r;
     gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
     std::string result(valid);
     g_free(valid);
@@ -160,17 +178,20 @@ std::vector<std::string> Components(const std::string& value, bool structured) {
 std::string Trimmed(std::string s) {
     const char* space = " \t\r\n";
     size_t b = s.find_first_not_of(space);
-    if (b == std::string::npos) return {};
+    if (b == std::string::npos)
+        return {};
     return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
 bool HasNonAscii(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 struct CardBuilder {
     std::string FormattedName, Family, Given, Organization;
-    std::vector<std::pair<bool, std::string>> Emails;  // (preferred, address)
+    std::vector<std::pair<int, std::string>>
+        Emails; // (preference rank, address); 1 is the most preferred
 
     VCardContact Finish() const {
         VCardContact c;
@@ -181,10 +202,23 @@ struct CardBuilder {
             else
                 c.Name = Trimmed(Given + " " + Family);
         }
-        if (c.Name.empty()) c.Name = Organization;
-        for (bool preferred : {true, false})
-            for (const auto& [pref, address] : Emails)
-                if (pref == preferred) c.Emails.push_back(address);
+        if (c.Name.empty())
+            c.Name = Organization;
+        // Names are shown on one line and passed on as C strings.
+        for (char& ch : c.Name)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                ch = ' ';
+        auto ranked = Emails;
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : ranked) {
+            const std::string& address = entry.second;
+            bool usable = std::none_of(address.begin(), address.end(), [](char ch) {
+                return static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F;
+            });
+            if (usable)
+                c.Emails.push_back(address);
+        }
         return c;
     }
 };
@@ -192,8 +226,8 @@ struct CardBuilder {
 void Apply(const Property& p, CardBuilder& card) {
     std::string raw = p.Value;
     std::optional<std::string> encoding = p.Get("ENCODING");
-    if ((encoding && Upper(*encoding).starts_with("QUOTED-PRINTABLE")) || p.Has("", "QUOTED-PRINTABLE") ||
-        (encoding && Upper(*encoding) == "QP"))
+    if ((encoding && Upper(*encoding).starts_with("QUOTED-PRINTABLE")) ||
+        p.Has("", "QUOTED-PRINTABLE") || (encoding && Upper(*encoding) == "QP"))
         raw = DecodeQuotedPrintable(raw);
     std::string value = ToUtf8(raw, p.Get("CHARSET"));
 
@@ -207,34 +241,46 @@ void Apply(const Property& p, CardBuilder& card) {
         card.Organization = Trimmed(Components(value, true)[0]);
     } else if (p.Name == "EMAIL") {
         std::string address = Trimmed(Components(value, false)[0]);
-        if (address.size() > 7 && g_ascii_strncasecmp(address.c_str(), "mailto:", 7) == 0) address = address.substr(7);
-        if (address.empty()) return;
-        bool preferred = p.Has("TYPE", "PREF") || p.Get("PREF").has_value();
-        card.Emails.emplace_back(preferred, address);
+        if (address.size() > 7 && g_ascii_strncasecmp(address.c_str(), "mailto:", 7) == 0)
+            address = address.substr(7);
+        if (address.empty())
+            return;
+        // 2.1 and 3.0 mark the preferred address with a PREF type; 4.0 ranks
+        // addresses with PREF=1 (most preferred) to 100.
+        int rank = 101;
+        if (p.Has("TYPE", "PREF"))
+            rank = 1;
+        if (auto pref = p.Get("PREF"))
+            rank = std::clamp(std::atoi(pref->c_str()), 1, 100);
+        card.Emails.emplace_back(rank, address);
     }
 }
 
 std::string FromUtf16(std::string_view data) {
     const char* from = static_cast<unsigned char>(data[0]) == 0xFF ? "UTF-16LE" : "UTF-16BE";
     gsize written = 0;
-    gchar* converted = g_convert(data.data() + 2, static_cast<gssize>(data.size() - 2), "UTF-8", from, nullptr,
-                                 &written, nullptr);
-    if (!converted) return {};
+    gchar* converted = g_convert(data.data() + 2, static_cast<gssize>(data.size() - 2), "UTF-8",
+                                 from, nullptr, &written, nullptr);
+    if (!converted)
+        return {};
     std::string result(converted, written);
     g_free(converted);
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<VCardContact> ParseVCards(std::string_view data) {
     std::string converted;
-    if (data.size() >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) ||
-                             (static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF))) {
+    if (data.size() >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF &&
+                              static_cast<unsigned char>(data[1]) == 0xFE) ||
+                             (static_cast<unsigned char>(data[0]) == 0xFE &&
+                              static_cast<unsigned char>(data[1]) == 0xFF))) {
         converted = FromUtf16(data);
         data = converted;
     }
-    if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
+    if (data.starts_with("\xEF\xBB\xBF"))
+        data.remove_prefix(3);
 
     // Physical lines, whatever the line ends.
     std::vector<std::string_view> lines;
@@ -242,11 +288,13 @@ std::vector<VCardContact> ParseVCards(std::string_view data) {
     for (size_t i = 0; i < data.size(); ++i) {
         if (data[i] == '\r' || data[i] == '\n') {
             lines.push_back(data.substr(start, i - start));
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
             start = i + 1;
         }
     }
-    if (start < data.size()) lines.push_back(data.substr(start));
+    if (start < data.size())
+        lines.push_back(data.substr(start));
 
     std::vector<VCardContact> contacts;
     std::optional<CardBuilder> card;
@@ -255,7 +303,8 @@ std::vector<VCardContact> ParseVCards(std::string_view data) {
 
     auto handle = [&](const std::string& logical) {
         auto p = ParseLine(logical);
-        if (!p) return;
+        if (!p)
+            return;
         std::string value = Upper(Trimmed(p->Value));
         if (p->Name == "BEGIN" && value == "VCARD") {
             if (depth++ == 0) {
@@ -268,8 +317,10 @@ std::vector<VCardContact> ParseVCards(std::string_view data) {
                 card.reset();
             }
         } else if (depth == 1 && card) {
-            if (p->Name == "VERSION") version21 = value == "2.1";
-            else Apply(*p, *card);
+            if (p->Name == "VERSION")
+                version21 = value == "2.1";
+            else
+                Apply(*p, *card);
         }
     };
 
@@ -282,19 +333,22 @@ std::vector<VCardContact> ParseVCards(std::string_view data) {
             logical.append(version21 ? line : line.substr(1));
             continue;
         }
-        if (have) handle(logical);
+        if (have)
+            handle(logical);
         logical.assign(line);
         have = true;
         // A quoted-printable value ending in '=' continues on the next line (soft line break).
         auto colon = logical.find(':');
-        while (colon != std::string::npos && Upper(logical.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos &&
+        while (colon != std::string::npos &&
+               Upper(logical.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos &&
                !logical.empty() && logical.back() == '=' && i + 1 < lines.size()) {
             logical.pop_back();
             std::string_view next = lines[++i];
             logical.append(next);
         }
     }
-    if (have) handle(logical);
+    if (have)
+        handle(logical);
     return contacts;
 }
 
@@ -303,27 +357,35 @@ bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& conta
     std::error_code ec;
     std::vector<fs::path> files;
     fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) return false;
+    if (ec || !fs::exists(status))
+        return false;
     if (fs::is_directory(status)) {
-        fs::recursive_directory_iterator it(path, fs::directory_options::follow_directory_symlink, ec), end;
-        if (ec) return false;
+        fs::recursive_directory_iterator it(path, fs::directory_options::follow_directory_symlink,
+                                            ec),
+            end;
+        if (ec)
+            return false;
         for (; it != end; it.increment(ec)) {
-            if (ec) return false;
+            if (ec)
+                return false;
             std::string ext = Upper(it->path().extension().string());
-            if ((ext == ".VCF" || ext == ".VCARD") && it->is_regular_file(ec)) files.push_back(it->path());
+            if ((ext == ".VCF" || ext == ".VCARD") && it->is_regular_file(ec))
+                files.push_back(it->path());
         }
-        if (ec) return false;
+        if (ec)
+            return false;
         std::sort(files.begin(), files.end());
     } else {
         files.emplace_back(path);
     }
     for (const fs::path& file : files) {
         std::string data;
-        if (!ReadFileContent(file.string(), data)) return false;
+        if (!ReadFileContent(file.string(), data))
+            return false;
         auto parsed = ParseVCards(data);
         contacts.insert(contacts.end(), parsed.begin(), parsed.end());
     }
     return true;
 }
 
-}  // namespace qsmapi
+} // namespace qsmapi

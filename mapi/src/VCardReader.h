@@ -10,8 +10,9 @@
 namespace qsmapi {
 
 struct VCardContact {
-    std::string Name;                 // display name (FN, else built from N, else ORG)
-    std::vector<std::string> Emails;  // preferred address first, then file order
+    std::string Name; // display name (FN, else built from N, else ORG), one line
+    std::vector<std::string>
+        Emails; // preferred address first, then file order; none with spaces or controls
 };
 
 // Every card in `data` (the bytes of a .vcf file), in file order. Cards
@@ -22,4 +23,4 @@ std::vector<VCardContact> ParseVCards(std::string_view data);
 // path). False when the path is missing or something cannot be read.
 bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& contacts);
 
-}  // namespace qsmapi
+} // namespace qsmapi

@@ -210,6 +210,19 @@ std::vector<std::uint8_t> JpegHuge() {
         }
     return b;
 }
+// Kinds libjpeg cannot decode: a lossless frame, 12-bit samples.
+std::vector<std::uint8_t> JpegFrameChanged(int marker, int precision) {
+    auto b = ReadBytes(Fixture("rgb420.jpg"));
+    for (std::size_t i = 2; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 1] = std::uint8_t(marker);
+            b[i + 4] = std::uint8_t(precision);
+            break;
+        }
+    return b;
+}
+std::vector<std::uint8_t> JpegLossless() { return JpegFrameChanged(0xC3, 8); }
+std::vector<std::uint8_t> Jpeg12Bit() { return JpegFrameChanged(0xC1, 12); }
 std::vector<std::uint8_t> PngHuge() {
     auto b = ReadBytes(Fixture("rgb8.png"));
     // IHDR width and height: 60000 x 60000 (the CRC no longer matches either).
@@ -274,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ik5, BadFiles,
     testing::Values(BadFile{"empty", Empty}, BadFile{"garbage", Garbage},
                     BadFile{"jpeg_header_only", JpegHeaderOnly}, BadFile{"jpeg_huge", JpegHuge},
+                    BadFile{"jpeg_lossless", JpegLossless}, BadFile{"jpeg_12bit", Jpeg12Bit},
                     BadFile{"png_huge", PngHuge}, BadFile{"png_truncated", PngTruncated},
                     BadFile{"bmp_huge", BmpHuge},
                     BadFile{"gif_no_frame_header_only", GifNoFrame},

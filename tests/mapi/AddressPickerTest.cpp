@@ -21,8 +21,7 @@ using qsmapi::AddressPickerDialog;
 using qsmapi::PickedRecipient;
 using qsmapi::VCardContact;
 
-template <typename T>
-T* Child(QWidget* dialog, const char* name) {
+template <typename T> T* Child(QWidget* dialog, const char* name) {
     T* widget = dialog->findChild<T*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
@@ -40,12 +39,15 @@ void Search(QWidget* dialog, const QString& text) {
     QTest::keyClicks(search, text);
 }
 
-void SelectAllContacts(QWidget* dialog) { Child<QTreeWidget>(dialog, "contacts")->selectAll(); }
+void SelectAllContacts(QWidget* dialog) {
+    Child<QTreeWidget>(dialog, "contacts")->selectAll();
+}
 
 int VisibleContacts(QWidget* dialog) {
     auto* tree = Child<QTreeWidget>(dialog, "contacts");
     int n = 0;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) n += tree->topLevelItem(i)->isHidden() ? 0 : 1;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        n += tree->topLevelItem(i)->isHidden() ? 0 : 1;
     return n;
 }
 
@@ -65,7 +67,7 @@ TEST(AddressPickerDialogTest, SearchAddAndRemoveBuildTheRecipientLists) {
     EXPECT_EQ(VisibleContacts(&dialog), 1);
     SelectAllContacts(&dialog);
     Click(&dialog, "addTo");
-    Click(&dialog, "addTo");  // the same entry twice stays one recipient
+    Click(&dialog, "addTo"); // the same entry twice stays one recipient
 
     Search(&dialog, "taro");
     EXPECT_EQ(VisibleContacts(&dialog), 2) << "the search looks at addresses too";
@@ -85,7 +87,8 @@ TEST(AddressPickerDialogTest, SearchAddAndRemoveBuildTheRecipientLists) {
     Click(&dialog, "remove");
     result = dialog.Recipients();
     ASSERT_EQ(result.size(), 3u);
-    for (const auto& r : result) EXPECT_NE(r.Address, "kept@example.jp");
+    for (const auto& r : result)
+        EXPECT_NE(r.Address, "kept@example.jp");
 }
 
 TEST(AddressPickerDialogTest, FewerEditFieldsHideButtonsButKeepPassedRecipients) {
@@ -105,9 +108,10 @@ class MapiAddressTest : public mapitest::ProviderFixture {
 protected:
     void SetUp() override {
         ProviderFixture::SetUp();
-        mapitest::WriteAll(Path("data/contacts/people.vcf"),
-                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:鈴木 花子\r\nEMAIL:hanako@example.jp\r\nEND:VCARD\r\n"
-                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Smith\r\nEMAIL:bob@example.com\r\nEND:VCARD\r\n");
+        mapitest::WriteAll(
+            Path("data/contacts/people.vcf"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:鈴木 花子\r\nEMAIL:hanako@example.jp\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Smith\r\nEMAIL:bob@example.com\r\nEND:VCARD\r\n");
     }
     void WhenDialogShows(std::function<void(QWidget*)> act) {
         auto* timer = new QTimer(qApp);
@@ -120,7 +124,8 @@ protected:
         });
         timer->start(10);
     }
-    ULONG Address(std::vector<MapiRecipDesc> in, ULONG& count, lpMapiRecipDesc& out, ULONG editFields = 3) {
+    ULONG Address(std::vector<MapiRecipDesc> in, ULONG& count, lpMapiRecipDesc& out,
+                  ULONG editFields = 3) {
         count = 99;
         out = reinterpret_cast<lpMapiRecipDesc>(this);
         return P().Address(0, 0, nullptr, editFields, nullptr, static_cast<ULONG>(in.size()),
@@ -130,7 +135,8 @@ protected:
 
 TEST_F(MapiAddressTest, ReturnsTheChosenListAndItsBlockIsFreedOnce) {
     unsigned char entryId[] = {9, 8, 7, 6};
-    MapiRecipDesc passed{0, MAPI_TO, (char*)"山田 太郎", (char*)"taro@example.jp", sizeof entryId, entryId};
+    MapiRecipDesc passed{
+        0, MAPI_TO, (char*)"山田 太郎", (char*)"taro@example.jp", sizeof entryId, entryId};
     WhenDialogShows([](QWidget* dialog) {
         Search(dialog, "bob");
         SelectAllContacts(dialog);
@@ -150,7 +156,8 @@ TEST_F(MapiAddressTest, ReturnsTheChosenListAndItsBlockIsFreedOnce) {
     EXPECT_EQ(recipients[1].ulRecipClass, static_cast<ULONG>(MAPI_CC));
     EXPECT_EQ(recipients[1].ulEIDSize, 0u);
     EXPECT_EQ(P().FreeBuffer(recipients), static_cast<ULONG>(SUCCESS_SUCCESS));
-    EXPECT_EQ(P().FreeBuffer(recipients), static_cast<ULONG>(MAPI_E_FAILURE)) << "a block is freed only once";
+    EXPECT_EQ(P().FreeBuffer(recipients), static_cast<ULONG>(MAPI_E_FAILURE))
+        << "a block is freed only once";
     EXPECT_EQ(P().FreeBuffer(nullptr), static_cast<ULONG>(SUCCESS_SUCCESS));
 }
 
@@ -171,11 +178,13 @@ TEST_F(MapiAddressTest, CodesWithoutADialog) {
     EXPECT_EQ(Address({orig}, count, recipients), static_cast<ULONG>(MAPI_E_BAD_RECIPTYPE));
 
     WriteConfig("Contacts=" + Path("missing.vcf") + "\n");
-    EXPECT_EQ(Address({}, count, recipients), static_cast<ULONG>(MAPI_E_FAILURE)) << "a configured source must exist";
+    EXPECT_EQ(Address({}, count, recipients), static_cast<ULONG>(MAPI_E_FAILURE))
+        << "a configured source must exist";
 
     WriteConfig("");
     std::filesystem::remove_all(Path("data/contacts"));
-    EXPECT_EQ(Address({}, count, recipients), static_cast<ULONG>(MAPI_E_NOT_SUPPORTED)) << "no address book at all";
+    EXPECT_EQ(Address({}, count, recipients), static_cast<ULONG>(MAPI_E_NOT_SUPPORTED))
+        << "no address book at all";
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(recipients, nullptr);
 }
@@ -195,11 +204,12 @@ TEST_F(MapiAddressTest, UnreadableContactsFileIsAFailure) {
     EXPECT_EQ(Address({}, count, recipients), static_cast<ULONG>(MAPI_E_FAILURE));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     // Test discovery runs the program without the test environment.
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -19,11 +19,13 @@ protected:
         ProviderFixture::SetUp();
         // Saves each argument followed by a zero byte, then exits with $RECORD_EXIT.
         WriteAll(Path("bin/compose"),
-                 "#!/bin/sh\n: > \"$RECORD_FILE\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$RECORD_FILE\"; done\n"
+                 "#!/bin/sh\n: > \"$RECORD_FILE\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> "
+                 "\"$RECORD_FILE\"; done\n"
                  "exit \"${RECORD_EXIT:-0}\"\n",
                  0755);
         m_env.Set("RECORD_FILE", Path("call"));
-        WriteConfig("ComposeCommand=" + Path("bin/compose") + " --new-window\nSendmailCommand=/nonexistent/sendmail\n");
+        WriteConfig("ComposeCommand=" + Path("bin/compose") +
+                    " --new-window\nSendmailCommand=/nonexistent/sendmail\n");
     }
 
     std::vector<std::string> RecordedArguments() const {
@@ -42,12 +44,13 @@ protected:
     std::vector<std::string> CopyFolders() const {
         std::vector<std::string> folders;
         for (const auto& entry : std::filesystem::directory_iterator(Path("tmp")))
-            if (entry.path().filename().string().starts_with("quillsnap-mail-")) folders.push_back(entry.path().string());
+            if (entry.path().filename().string().starts_with("quillsnap-mail-"))
+                folders.push_back(entry.path().string());
         return folders;
     }
 
-    ULONG Send(std::vector<MapiRecipDesc> recipients, std::vector<MapiFileDesc> files, const char* subject,
-               const char* body) {
+    ULONG Send(std::vector<MapiRecipDesc> recipients, std::vector<MapiFileDesc> files,
+               const char* subject, const char* body) {
         MapiMessage message{};
         message.lpszSubject = const_cast<char*>(subject);
         message.lpszNoteText = const_cast<char*>(body);
@@ -76,10 +79,12 @@ TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesRenamedCopies) {
     WriteAll(sameName, "same");
     WriteAll(unnamed, "png");
 
-    ULONG result = Send({Recipient(MAPI_TO, "山田 太郎", "taro@example.jp"), Recipient(MAPI_CC, "", "SMTP:cc@example.jp"),
-                         Recipient(MAPI_TO, "x", "second+to@example.jp"), Recipient(MAPI_BCC, "B", "b@example.jp")},
-                        {File(renamed, "旅行 1.jpg"), File(sameName, "same.jpg"), File(unnamed, nullptr)},
-                        "写真 & more?", "本文\r\n100% = a+b; \"q\" \\n");
+    ULONG result = Send(
+        {Recipient(MAPI_TO, "山田 太郎", "taro@example.jp"),
+         Recipient(MAPI_CC, "", "SMTP:cc@example.jp"),
+         Recipient(MAPI_TO, "x", "second+to@example.jp"), Recipient(MAPI_BCC, "B", "b@example.jp")},
+        {File(renamed, "旅行 1.jpg"), File(sameName, "same.jpg"), File(unnamed, nullptr)},
+        "写真 & more?", "本文\r\n100% = a+b; \"q\" \\n");
     ASSERT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
 
     auto folders = CopyFolders();
@@ -92,7 +97,14 @@ TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesRenamedCopies) {
     EXPECT_EQ(ReadAll(renamed), bytes) << "the caller's file is untouched";
 
     std::vector<std::string> expected = {
-        "--new-window", "--utf8", "--attach", copy, "--attach", sameName, "--attach", unnamed,
+        "--new-window",
+        "--utf8",
+        "--attach",
+        copy,
+        "--attach",
+        sameName,
+        "--attach",
+        unnamed,
         "mailto:taro@example.jp,second%2Bto@example.jp?cc=cc@example.jp&bcc=b@example.jp"
         "&subject=%E5%86%99%E7%9C%9F%20%26%20more%3F"
         "&body=%E6%9C%AC%E6%96%87%0D%0A100%25%20%3D%20a%2Bb%3B%20%22q%22%20%5Cn"};
@@ -105,17 +117,25 @@ TEST_F(ComposeRouteTest, FailingCommandReportsFailureAndRemovesItsCopies) {
     m_env.Set("RECORD_EXIT", "4");
     EXPECT_EQ(Send({}, {File(renamed, "b.jpg")}, "", ""), static_cast<ULONG>(MAPI_E_FAILURE));
     EXPECT_TRUE(CopyFolders().empty());
-    EXPECT_EQ(RecordedArguments().back(), "mailto:") << "an empty mail still opens a compose window";
+    EXPECT_EQ(RecordedArguments().back(), "mailto:")
+        << "an empty mail still opens a compose window";
 }
 
 TEST_F(ComposeRouteTest, MissingAttachmentOpensNothing) {
     std::string present = Path("photos/a.tmp"), missing = Path("photos/gone.jpg");
     WriteAll(present, "x");
-    EXPECT_EQ(Send({Recipient(MAPI_TO, "", "t@example.jp")}, {File(present, "renamed.jpg"), File(missing, "g.jpg")},
-                   "s", "b"),
+    EXPECT_EQ(Send({Recipient(MAPI_TO, "", "t@example.jp")},
+                   {File(present, "renamed.jpg"), File(missing, "g.jpg")}, "s", "b"),
               static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
     EXPECT_FALSE(std::filesystem::exists(Path("call")));
     EXPECT_TRUE(CopyFolders().empty());
+}
+
+TEST_F(ComposeRouteTest, MailTooLongForTheCommandLineIsRefusedBeforeAnythingRuns) {
+    std::string body(40000, 'x');
+    body += std::string(30000, '&'); // each becomes %26
+    EXPECT_EQ(Send({}, {}, "s", body.c_str()), static_cast<ULONG>(MAPI_E_TEXT_TOO_LARGE));
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
 TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
@@ -123,6 +143,10 @@ TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));
     WriteConfig("ComposeCommand=\"unterminated\n");
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));
+    WriteConfig("ComposeCommand=" + Path("bin/compose") + "\n[broken\n");
+    EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE))
+        << "a broken settings file is not ignored";
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
 TEST_F(ComposeRouteTest, CopyFoldersADayOldAreRemovedByTheNextCall) {
@@ -147,13 +171,15 @@ TEST_F(ComposeRouteTest, CopyFoldersADayOldAreRemovedByTheNextCall) {
 // The default route: the real xdg-email, told through $MAILER to hand the
 // finished mailto: URI to the recording stand-in.
 TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
-    if (!std::filesystem::exists("/usr/bin/xdg-email")) GTEST_SKIP() << "xdg-utils is not installed";
+    if (!std::filesystem::exists("/usr/bin/xdg-email"))
+        GTEST_SKIP() << "xdg-utils is not installed";
     WriteConfig("");
     m_env.Set("MAILER", Path("bin/compose"));
     m_env.Set("PATH", "/usr/bin:/bin");
     std::string renamed = Path("photos/IMG.tmp");
     WriteAll(renamed, "x");
-    ASSERT_EQ(Send({Recipient(MAPI_TO, "", "taro@example.jp")}, {File(renamed, "写真.jpg")}, "件名", "a\nb"),
+    ASSERT_EQ(Send({Recipient(MAPI_TO, "", "taro@example.jp")}, {File(renamed, "写真.jpg")}, "件名",
+                   "a\nb"),
               static_cast<ULONG>(SUCCESS_SUCCESS));
     auto args = RecordedArguments();
     ASSERT_EQ(args.size(), 1u);
@@ -170,7 +196,8 @@ TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
             encodedPath += hex;
         }
     }
-    EXPECT_EQ(args[0], "mailto:taro@example.jp?subject=%E4%BB%B6%E5%90%8D&body=a%0D%0Ab&attach=" + encodedPath);
+    EXPECT_EQ(args[0], "mailto:taro@example.jp?subject=%E4%BB%B6%E5%90%8D&body=a%0D%0Ab&attach=" +
+                           encodedPath);
 }
 
-}  // namespace
+} // namespace

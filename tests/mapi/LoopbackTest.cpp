@@ -27,7 +27,8 @@ using mapitest::WriteAll;
 bool WaitFor(const std::string& path, std::chrono::seconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        if (std::filesystem::exists(path)) return true;
+        if (std::filesystem::exists(path))
+            return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -40,15 +41,20 @@ public:
         std::filesystem::create_directories(m_folder);
         std::string script = QS_MAPI_TEST_DATA "/smtp_sink.py";
         std::string lifetime = "120";
-        char* argv[] = {const_cast<char*>("/usr/bin/python3"), script.data(), m_folder.data(), lifetime.data(), nullptr};
-        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv, environ) != 0) m_pid = -1;
-        if (m_pid > 0 && WaitFor(m_folder + "/port", 20s)) m_port = std::stoi(ReadAll(m_folder + "/port"));
+        char* argv[] = {const_cast<char*>("/usr/bin/python3"), script.data(), m_folder.data(),
+                        lifetime.data(), nullptr};
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        if (m_pid > 0 && WaitFor(m_folder + "/port", 20s))
+            m_port = std::stoi(ReadAll(m_folder + "/port"));
     }
     ~SmtpServer() {
-        if (m_pid <= 0) return;
+        if (m_pid <= 0)
+            return;
         kill(m_pid, SIGTERM);
         for (int i = 0; i < 200; ++i) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
             std::this_thread::sleep_for(25ms);
         }
         kill(m_pid, SIGKILL);
@@ -68,21 +74,24 @@ class LoopbackTest : public mapitest::ProviderFixture {
 protected:
     void SetUp() override {
         ProviderFixture::SetUp();
-        if (!std::filesystem::exists("/usr/bin/msmtp")) GTEST_SKIP() << "msmtp is not installed";
+        if (!std::filesystem::exists("/usr/bin/msmtp"))
+            GTEST_SKIP() << "msmtp is not installed";
         WriteAll(Path("msmtprc"), "", 0600);
     }
     void UseServer(int port) {
-        WriteConfig("SendmailCommand=/usr/bin/msmtp --file=" + Path("msmtprc") +
-                    " --host=127.0.0.1 --port=" + std::to_string(port) +
-                    " --auth=off --tls=off --from=taro@example.jp\n"
-                    "SenderName=山田 太郎\nSenderAddress=taro@example.jp\nComposeCommand=/nonexistent\n");
+        WriteConfig(
+            "SendmailCommand=/usr/bin/msmtp --file=" + Path("msmtprc") +
+            " --host=127.0.0.1 --port=" + std::to_string(port) +
+            " --auth=off --tls=off --from=taro@example.jp\n"
+            "SenderName=山田 太郎\nSenderAddress=taro@example.jp\nComposeCommand=/nonexistent\n");
     }
 };
 
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(n, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+    for (char& c : bytes)
+        c = static_cast<char>(generator() & 0xFF);
     return bytes;
 }
 
@@ -101,9 +110,11 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     WriteAll(japanesePath, RandomBytes(5000, 2));
     WriteAll(textPath, text);
 
-    const std::string subject = "【ご案内】京都旅行の写真を三枚お送りします。ご確認ください。Kyoto photos";
-    const std::string body = "皆様\r\n\r\n京都の写真です。\r\n.\r\nFrom the trip, with \"quotes\" and a long line " +
-                             std::string(300, 'x') + "\r\n山田";
+    const std::string subject =
+        "【ご案内】京都旅行の写真を三枚お送りします。ご確認ください。Kyoto photos";
+    const std::string body =
+        "皆様\r\n\r\n京都の写真です。\r\n.\r\nFrom the trip, with \"quotes\" and a long line " +
+        std::string(300, 'x') + "\r\n山田";
     MapiRecipDesc recipients[] = {
         {0, MAPI_TO, (char*)"鈴木 一郎", (char*)"ichiro@example.jp", 0, nullptr},
         {0, MAPI_TO, (char*)"Smith, \"Bob\"", (char*)"SMTP:bob@example.com", 0, nullptr},
@@ -128,8 +139,10 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     ASSERT_TRUE(WaitFor(server.Message(1), 20s));
 
     std::string rcpt = ReadAll(server.Recipients(1));
-    for (const char* address : {"ichiro@example.jp", "bob@example.com", "hanako@example.jp", "hidden@example.jp"})
-        EXPECT_NE(rcpt.find(address), std::string::npos) << address << " is not among the envelope recipients";
+    for (const char* address :
+         {"ichiro@example.jp", "bob@example.com", "hanako@example.jp", "hidden@example.jp"})
+        EXPECT_NE(rcpt.find(address), std::string::npos)
+            << address << " is not among the envelope recipients";
 
     QJsonObject mail = mapitest::ReadMail(server.Message(1));
     EXPECT_TRUE(mail["defects"].toArray().isEmpty());
@@ -141,16 +154,21 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     EXPECT_EQ(mapitest::Mailboxes(mail["cc"]), (Boxes{{"佐藤 花子", "hanako@example.jp"}}));
     EXPECT_EQ(mapitest::Mailboxes(mail["notification"]), (Boxes{{"山田 太郎", "taro@example.jp"}}));
     EXPECT_FALSE(mapitest::HasHeader(mail, "Bcc"));
-    EXPECT_EQ(ReadAll(server.Message(1)).find("hidden@example.jp"), std::string::npos);
+    const std::string raw = ReadAll(server.Message(1));
+    EXPECT_EQ(raw.find("hidden@example.jp"), std::string::npos);
+    EXPECT_NE(raw.find("filename*"), std::string::npos)
+        << "non-ASCII file names use RFC 2231 parameters";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
     EXPECT_TRUE(mail["message_id"].toString().endsWith("@example.jp>"));
     EXPECT_EQ(mail["mime_version"].toString(), "1.0");
     EXPECT_EQ(mail["content_type"].toString(), "multipart/mixed");
 
     std::string expectedBody = body;
-    for (size_t at; (at = expectedBody.find("\r\n")) != std::string::npos;) expectedBody.erase(at, 1);
+    for (size_t at; (at = expectedBody.find("\r\n")) != std::string::npos;)
+        expectedBody.erase(at, 1);
     std::string receivedBody = mail["body"].toString().toStdString();
-    if (receivedBody.ends_with("\n") && !expectedBody.ends_with("\n")) receivedBody.pop_back();
+    if (receivedBody.ends_with("\n") && !expectedBody.ends_with("\n"))
+        receivedBody.pop_back();
     EXPECT_EQ(receivedBody, expectedBody);
 
     QJsonArray attachments = mail["attachments"].toArray();
@@ -166,8 +184,10 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     for (int i = 0; i < 3; ++i) {
         QJsonObject a = attachments[i].toObject();
         EXPECT_EQ(a["filename"].toString().toStdString(), expected[i].Name) << "attachment " << i;
-        EXPECT_EQ(a["content_type"].toString().toStdString(), expected[i].Type) << "attachment " << i;
-        EXPECT_EQ(QByteArray::fromBase64(a["data"].toString().toLatin1()).toStdString(), expected[i].Bytes)
+        EXPECT_EQ(a["content_type"].toString().toStdString(), expected[i].Type)
+            << "attachment " << i;
+        EXPECT_EQ(QByteArray::fromBase64(a["data"].toString().toLatin1()).toStdString(),
+                  expected[i].Bytes)
             << "attachment " << i;
     }
 }
@@ -189,4 +209,4 @@ TEST_F(LoopbackTest, UnreachableServerIsAFailure) {
     EXPECT_EQ(P().SendMail(0, 0, &message, 0, 0), static_cast<ULONG>(MAPI_E_FAILURE));
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ namespace mapitest {
 
 inline QJsonObject ReadMail(const std::string& file) {
     std::string output;
-    auto result = qsmapi::RunProcess({"/usr/bin/python3", QS_MAPI_TEST_DATA "/read_mail.py", file}, nullptr, &output);
+    auto result = qsmapi::RunProcess({"/usr/bin/python3", QS_MAPI_TEST_DATA "/read_mail.py", file},
+                                     nullptr, &output);
     EXPECT_TRUE(result.Succeeded()) << "read_mail.py failed on " << file;
     return QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
 }
@@ -29,14 +30,16 @@ inline std::vector<std::pair<std::string, std::string>> Mailboxes(const QJsonVal
 
 inline std::vector<std::string> Strings(const QJsonValue& value) {
     std::vector<std::string> result;
-    for (const QJsonValue& v : value.toArray()) result.push_back(v.toString().toStdString());
+    for (const QJsonValue& v : value.toArray())
+        result.push_back(v.toString().toStdString());
     return result;
 }
 
 inline bool HasHeader(const QJsonObject& mail, const std::string& name) {
     for (const std::string& h : Strings(mail["header_names"]))
-        if (strcasecmp(h.c_str(), name.c_str()) == 0) return true;
+        if (strcasecmp(h.c_str(), name.c_str()) == 0)
+            return true;
     return false;
 }
 
-}  // namespace mapitest
+} // namespace mapitest

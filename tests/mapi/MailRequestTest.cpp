@@ -15,7 +15,9 @@ struct AddressCase {
     bool Plain;
 };
 
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.Label;
+}
 
 class PlainAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
@@ -28,8 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressCase{"Simple", "taro@example.jp", true},
                       AddressCase{"PlusAndDots", "first.last+tag@mail.example.co.jp", true},
                       AddressCase{"InternationalDomain", "user@例え.jp", true},
-                      AddressCase{"Empty", "", false}, AddressCase{"NoAt", "taro.example.jp", false},
-                      AddressCase{"TwoAts", "a@b@c", false}, AddressCase{"NothingAfterAt", "taro@", false},
+                      AddressCase{"Empty", "", false},
+                      AddressCase{"NoAt", "taro.example.jp", false},
+                      AddressCase{"TwoAts", "a@b@c", false},
+                      AddressCase{"NothingAfterAt", "taro@", false},
                       AddressCase{"CrLfInjection", "a@b.example\r\nBcc: evil@x.example", false},
                       AddressCase{"Comma", "a@b.example,c@d.example", false},
                       AddressCase{"AngleBrackets", "<a@b.example>", false},
@@ -46,7 +50,9 @@ struct NameCase {
     const char* Expected;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.Label;
+}
 
 class AttachmentNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -56,13 +62,14 @@ TEST_P(AttachmentNameTest, IsAPlainFileName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AttachmentNameTest,
-    ::testing::Values(NameCase{"GivenName", "/p/IMG_0001[1].jpg", "旅行.jpg", "旅行.jpg"},
-                      NameCase{"NullUsesPathName", "/p/IMG_0001[1].jpg", nullptr, "IMG_0001[1].jpg"},
-                      NameCase{"EmptyUsesPathName", "/p/a.jpg", "", "a.jpg"},
-                      NameCase{"FoldersAreStripped", "/p/a.jpg", "../../etc/passwd", "passwd"},
-                      NameCase{"WindowsFoldersAreStripped", "/p/a.jpg", "C:\\Users\\x\\b.jpg", "b.jpg"},
-                      NameCase{"DotDotFallsBack", "/p/a.jpg", "..", "a.jpg"},
-                      NameCase{"ControlCharactersBecomeSpaces", "/p/a.jpg", "x\r\ny.jpg", "x  y.jpg"}),
+    ::testing::Values(
+        NameCase{"GivenName", "/p/IMG_0001[1].jpg", "旅行.jpg", "旅行.jpg"},
+        NameCase{"NullUsesPathName", "/p/IMG_0001[1].jpg", nullptr, "IMG_0001[1].jpg"},
+        NameCase{"EmptyUsesPathName", "/p/a.jpg", "", "a.jpg"},
+        NameCase{"FoldersAreStripped", "/p/a.jpg", "../../etc/passwd", "passwd"},
+        NameCase{"WindowsFoldersAreStripped", "/p/a.jpg", "C:\\Users\\x\\b.jpg", "b.jpg"},
+        NameCase{"DotDotFallsBack", "/p/a.jpg", "..", "a.jpg"},
+        NameCase{"ControlCharactersBecomeSpaces", "/p/a.jpg", "x\r\ny.jpg", "x  y.jpg"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST(MailRequestText, HeaderTextCannotStartANewHeaderAndBodyGetsLineFeeds) {
@@ -86,15 +93,29 @@ TEST_F(MailRequestCodes, RejectsBadRecipientsAndMissingFilesWithTheirCodes) {
         ULONG Code;
     };
     std::vector<Row> rows = {
-        {"Valid", {0, MAPI_TO, (char*)"Taro", (char*)"taro@example.jp", 0, nullptr}, present, SUCCESS_SUCCESS},
-        {"OriginatorClass", {0, MAPI_ORIG, (char*)"T", (char*)"t@example.jp", 0, nullptr}, present,
+        {"Valid",
+         {0, MAPI_TO, (char*)"Taro", (char*)"taro@example.jp", 0, nullptr},
+         present,
+         SUCCESS_SUCCESS},
+        {"OriginatorClass",
+         {0, MAPI_ORIG, (char*)"T", (char*)"t@example.jp", 0, nullptr},
+         present,
          MAPI_E_BAD_RECIPTYPE},
-        {"NoAddress", {0, MAPI_CC, (char*)"Taro", nullptr, 0, nullptr}, present, MAPI_E_UNKNOWN_RECIPIENT},
-        {"InjectedAddress", {0, MAPI_TO, (char*)"T", (char*)"t@x.example\nBcc: y@z.example", 0, nullptr}, present,
+        {"NoAddress",
+         {0, MAPI_CC, (char*)"Taro", nullptr, 0, nullptr},
+         present,
+         MAPI_E_UNKNOWN_RECIPIENT},
+        {"InjectedAddress",
+         {0, MAPI_TO, (char*)"T", (char*)"t@x.example\nBcc: y@z.example", 0, nullptr},
+         present,
          MAPI_E_INVALID_RECIPS},
-        {"MissingFile", {0, MAPI_TO, (char*)"T", (char*)"t@example.jp", 0, nullptr}, missing,
+        {"MissingFile",
+         {0, MAPI_TO, (char*)"T", (char*)"t@example.jp", 0, nullptr},
+         missing,
          MAPI_E_ATTACHMENT_NOT_FOUND},
-        {"FolderIsNoAttachment", {0, MAPI_TO, (char*)"T", (char*)"t@example.jp", 0, nullptr}, folder,
+        {"FolderIsNoAttachment",
+         {0, MAPI_TO, (char*)"T", (char*)"t@example.jp", 0, nullptr},
+         folder,
          MAPI_E_ATTACHMENT_NOT_FOUND},
     };
     for (Row& row : rows) {
@@ -111,4 +132,4 @@ TEST_F(MailRequestCodes, RejectsBadRecipientsAndMissingFilesWithTheirCodes) {
     EXPECT_EQ(ReadMailRequest(nullptr, request), static_cast<ULONG>(MAPI_E_INVALID_MESSAGE));
 }
 
-}  // namespace
+} // namespace

@@ -40,8 +40,10 @@ class ScopedEnv {
 public:
     ~ScopedEnv() {
         for (auto& [name, old] : m_saved) {
-            if (old) setenv(name.c_str(), old->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     void Set(const std::string& name, const std::string& value) {
@@ -55,7 +57,8 @@ public:
 
 private:
     void Remember(const std::string& name) {
-        if (m_saved.count(name)) return;
+        if (m_saved.count(name))
+            return;
         const char* v = getenv(name.c_str());
         m_saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
     }
@@ -73,14 +76,19 @@ struct Provider {
 
     Provider() {
         Handle = dlopen(QS_MAPI32_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!Handle) return;
+        if (!Handle)
+            return;
         SendMail = reinterpret_cast<LPMAPISENDMAIL>(dlsym(Handle, "MAPISendMail"));
         Address = reinterpret_cast<LPMAPIADDRESS>(dlsym(Handle, "MAPIAddress"));
         FreeBuffer = reinterpret_cast<LPMAPIFREEBUFFER>(dlsym(Handle, "MAPIFreeBuffer"));
-        ProfileMailMapi = reinterpret_cast<LPQSMAPIPROFILEMAILMAPI>(dlsym(Handle, "QsMapiProfileMailMapi"));
-        MailtoCommand = reinterpret_cast<LPQSMAPIMAILTOCOMMAND>(dlsym(Handle, "QsMapiMailtoCommand"));
+        ProfileMailMapi =
+            reinterpret_cast<LPQSMAPIPROFILEMAILMAPI>(dlsym(Handle, "QsMapiProfileMailMapi"));
+        MailtoCommand =
+            reinterpret_cast<LPQSMAPIMAILTOCOMMAND>(dlsym(Handle, "QsMapiMailtoCommand"));
     }
-    bool Complete() const { return SendMail && Address && FreeBuffer && ProfileMailMapi && MailtoCommand; }
+    bool Complete() const {
+        return SendMail && Address && FreeBuffer && ProfileMailMapi && MailtoCommand;
+    }
 };
 
 // The library stays loaded for the whole test program, as in the program.
@@ -89,19 +97,18 @@ inline Provider& LoadedProvider() {
     return provider;
 }
 
-// A fresh folder with the provider's settings, temporary folder and data
-// folder inside it.
+// A fresh folder with the provider's settings ($XDG_CONFIG_HOME), data
+// ($XDG_DATA_HOME) and temporary folder ($TMPDIR) inside it.
 class ProviderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qs-mapi-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "qs-mapi-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         std::filesystem::create_directories(Path("tmp"));
-        std::filesystem::create_directories(Path("home"));
         m_env.Set("XDG_CONFIG_HOME", Path("config"));
         m_env.Set("XDG_DATA_HOME", Path("data"));
-        m_env.Set("HOME", Path("home"));
         m_env.Set("TMPDIR", Path("tmp"));
         ASSERT_TRUE(LoadedProvider().Complete()) << dlerror();
     }
@@ -110,11 +117,13 @@ protected:
         std::filesystem::remove_all(m_root, ec);
     }
     std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
-    void WriteConfig(const std::string& body) { WriteAll(Path("config/quillsnap/mail.ini"), "[Mail]\n" + body); }
+    void WriteConfig(const std::string& body) {
+        WriteAll(Path("config/quillsnap/mail.ini"), "[Mail]\n" + body);
+    }
     Provider& P() { return LoadedProvider(); }
 
     std::string m_root;
     ScopedEnv m_env;
 };
 
-}  // namespace mapitest
+} // namespace mapitest

@@ -27,8 +27,10 @@ protected:
     void RegisterMailer(const std::string& desktopRelative, const std::string& exec) {
         std::string id = desktopRelative;
         for (char& c : id)
-            if (c == '/') c = '-';
-        WriteAll(Path("config/mimeapps.list"), "[Default Applications]\nx-scheme-handler/mailto=" + id + "\n");
+            if (c == '/')
+                c = '-';
+        WriteAll(Path("config/mimeapps.list"),
+                 "[Default Applications]\nx-scheme-handler/mailto=" + id + "\n");
         WriteAll(Path("data/applications/" + desktopRelative),
                  "[Desktop Entry]\nType=Application\nName=Fake mailer\nExec=" + exec + "\n");
     }
@@ -42,9 +44,12 @@ TEST_F(ProfileAnswersTest, MailMapiIsOneExactlyWhenARouteExists) {
     };
     std::vector<Row> rows = {
         {"ComposeCommandOnly", "ComposeCommand=fakemail -x\nSendmailCommand=/nonexistent\n", 1},
-        {"SendmailOnly", "ComposeCommand=/nonexistent\nSendmailCommand=" + Path("bin/sendmail") + " -v\n", 1},
-        {"NeitherProgramExists", "ComposeCommand=/nonexistent\nSendmailCommand=nosuchsendmail\n", 0},
+        {"SendmailOnly",
+         "ComposeCommand=/nonexistent\nSendmailCommand=" + Path("bin/sendmail") + " -v\n", 1},
+        {"NeitherProgramExists", "ComposeCommand=/nonexistent\nSendmailCommand=nosuchsendmail\n",
+         0},
         {"UnparsableCommands", "ComposeCommand=\"fakemail\nSendmailCommand='sendmail\n", 0},
+        {"BrokenSettingsFile", "ComposeCommand=fakemail\nthis line is no setting\n", 0},
         {"DefaultComposeIsXdgEmail", "SendmailCommand=/nonexistent\n",
          std::filesystem::exists("/usr/bin/xdg-email") ? 1u : 0u},
     };
@@ -55,9 +60,11 @@ TEST_F(ProfileAnswersTest, MailMapiIsOneExactlyWhenARouteExists) {
 }
 
 TEST_F(ProfileAnswersTest, MailtoCommandIsTheDesktopHandlerWithItsProgramQuoted) {
-    if (!std::filesystem::exists("/usr/bin/xdg-mime")) GTEST_SKIP() << "xdg-utils is not installed";
+    if (!std::filesystem::exists("/usr/bin/xdg-mime"))
+        GTEST_SKIP() << "xdg-utils is not installed";
     RegisterMailer("vendor/mailer.desktop", "fakemail --compose %u \"--profile=My Mail\" 100%%");
-    const std::string expected = "\"" + Path("bin/fakemail") + "\" --compose \"--profile=My Mail\" 100%";
+    const std::string expected =
+        "\"" + Path("bin/fakemail") + "\" --compose \"--profile=My Mail\" 100%";
 
     char buffer[MAX_PATH];
     ULONG length = P().MailtoCommand(buffer, sizeof buffer);
@@ -65,7 +72,8 @@ TEST_F(ProfileAnswersTest, MailtoCommandIsTheDesktopHandlerWithItsProgramQuoted)
     EXPECT_EQ(std::string(buffer), expected);
 
     char small[8];
-    EXPECT_EQ(P().MailtoCommand(small, sizeof small), expected.size()) << "the full length tells the size needed";
+    EXPECT_EQ(P().MailtoCommand(small, sizeof small), expected.size())
+        << "the full length tells the size needed";
     EXPECT_EQ(std::string(small), expected.substr(0, 7));
     EXPECT_EQ(P().MailtoCommand(nullptr, 0), expected.size());
 }
@@ -79,28 +87,35 @@ TEST_F(ProfileAnswersTest, NoRegisteredHandlerGivesNothing) {
 struct ExecCase {
     const char* Label;
     const char* Exec;
-    const char* Expected;  // with @ standing for the program folder
+    const char* Expected; // with @ standing for the program folder
 };
 
-void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const ExecCase& c, std::ostream* os) {
+    *os << c.Label;
+}
 
-class CommandFromExecTest : public ProfileAnswersTest, public ::testing::WithParamInterface<ExecCase> {};
+class CommandFromExecTest : public ProfileAnswersTest,
+                            public ::testing::WithParamInterface<ExecCase> {};
 
 TEST_P(CommandFromExecTest, RemovesFieldCodesAndQuotesTheProgram) {
     std::string expected = GetParam().Expected;
-    if (size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, Path("bin"));
+    if (size_t at = expected.find('@'); at != std::string::npos)
+        expected.replace(at, 1, Path("bin"));
     EXPECT_EQ(qsmapi::CommandFromExec(GetParam().Exec), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Exec, CommandFromExecTest,
     ::testing::Values(ExecCase{"BareNameIsResolved", "fakemail %u", "\"@/fakemail\""},
-                      ExecCase{"FullPathKept", "/opt/mail/bin/mail -compose %U", "\"/opt/mail/bin/mail\" -compose"},
+                      ExecCase{"FullPathKept", "/opt/mail/bin/mail -compose %U",
+                               "\"/opt/mail/bin/mail\" -compose"},
                       ExecCase{"QuotedProgramWithSpace", "\"/opt/My Mail/mail\" --new %F %i %c %k",
                                "\"/opt/My Mail/mail\" --new"},
-                      ExecCase{"CodeInsideArgument", "fakemail --url=%u --pct=5%%", "\"@/fakemail\" --url= --pct=5%"},
-                      ExecCase{"UnknownProgramKeptAsWritten", "nosuchmailer %u", "\"nosuchmailer\""},
+                      ExecCase{"CodeInsideArgument", "fakemail --url=%u --pct=5%%",
+                               "\"@/fakemail\" --url= --pct=5%"},
+                      ExecCase{"UnknownProgramKeptAsWritten", "nosuchmailer %u",
+                               "\"nosuchmailer\""},
                       ExecCase{"Unparsable", "\"broken", ""}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-}  // namespace
+} // namespace

@@ -15,13 +15,15 @@ protected:
     void SetUp() override {
         ProviderFixture::SetUp();
         // Saves its arguments and the message, then exits with $SENDMAIL_EXIT.
-        WriteAll(Path("bin/sendmail"),
-                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$SAVE_DIR/args\"\ncat > \"$SAVE_DIR/message\"\n"
-                 "exit \"${SENDMAIL_EXIT:-0}\"\n",
-                 0755);
+        WriteAll(
+            Path("bin/sendmail"),
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$SAVE_DIR/args\"\ncat > \"$SAVE_DIR/message\"\n"
+            "exit \"${SENDMAIL_EXIT:-0}\"\n",
+            0755);
         WriteAll(Path("bin/early-exit"), "#!/bin/sh\nexit 0\n", 0755);
         m_env.Set("SAVE_DIR", m_root);
-        UseSendmail(Path("bin/sendmail"), "SenderName=Taro \"T\" Yamada\nSenderAddress=taro@example.jp\n");
+        UseSendmail(Path("bin/sendmail"),
+                    "SenderName=Taro \"T\" Yamada\nSenderAddress=taro@example.jp\n");
     }
     void UseSendmail(const std::string& program, const std::string& extra = "") {
         WriteConfig("SendmailCommand=" + program + "\n" + extra);
@@ -42,7 +44,8 @@ TEST_F(SendmailRouteTest, HandsOverTheMessageWithTOi) {
     QJsonObject mail = mapitest::ReadMail(Path("message"));
     using Boxes = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(mapitest::Mailboxes(mail["from"]), (Boxes{{"Taro \"T\" Yamada", "taro@example.jp"}}));
-    EXPECT_EQ(mapitest::Mailboxes(mail["notification"]), (Boxes{{"Taro \"T\" Yamada", "taro@example.jp"}}));
+    EXPECT_EQ(mapitest::Mailboxes(mail["notification"]),
+              (Boxes{{"Taro \"T\" Yamada", "taro@example.jp"}}));
     EXPECT_EQ(mail["content_type"].toString(), "text/plain");
     EXPECT_EQ(mail["body"].toString(), "Body\n") << "a 7-bit text part ends with its line break";
 }
@@ -60,9 +63,11 @@ TEST_F(SendmailRouteTest, LineBreaksInTextCannotAddHeaders) {
     EXPECT_EQ(raw.find("\nBcc:"), std::string::npos);
     QJsonObject mail = mapitest::ReadMail(Path("message"));
     EXPECT_FALSE(mapitest::HasHeader(mail, "Bcc"));
-    EXPECT_EQ(mail["subject"].toString().toStdString(), "Hi  Bcc: spy@evil.example    Injected body");
+    EXPECT_EQ(mail["subject"].toString().toStdString(),
+              "Hi  Bcc: spy@evil.example    Injected body");
     using Boxes = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(mapitest::Mailboxes(mail["to"]), (Boxes{{"Eve  Bcc: spy@evil.example", "hanako@example.jp"}}));
+    EXPECT_EQ(mapitest::Mailboxes(mail["to"]),
+              (Boxes{{"Eve  Bcc: spy@evil.example", "hanako@example.jp"}}));
 }
 
 TEST_F(SendmailRouteTest, NoSenderMeansNoFromAndNoReceiptHeaderButAnOriginatorIsUsed) {
@@ -77,7 +82,8 @@ TEST_F(SendmailRouteTest, NoSenderMeansNoFromAndNoReceiptHeaderButAnOriginatorIs
     EXPECT_FALSE(mapitest::HasHeader(mail, "From"));
     EXPECT_FALSE(mapitest::HasHeader(mail, "Disposition-Notification-To"));
 
-    MapiRecipDesc originator{0, MAPI_ORIG, (char*)"送信者", (char*)"SMTP:me@example.jp", 0, nullptr};
+    MapiRecipDesc originator{0, MAPI_ORIG, (char*)"送信者", (char*)"SMTP:me@example.jp",
+                             0, nullptr};
     message.lpOriginator = &originator;
     ASSERT_EQ(Send(message), static_cast<ULONG>(SUCCESS_SUCCESS));
     mail = mapitest::ReadMail(Path("message"));
@@ -111,7 +117,8 @@ TEST_F(SendmailRouteTest, FailuresAreNeverReportedAsSent) {
     };
     for (const Row& row : rows) {
         if (std::string(row.Label) == "NoDefaultProgram" &&
-            (std::filesystem::exists("/usr/sbin/sendmail") || std::filesystem::exists("/usr/lib/sendmail")))
+            (std::filesystem::exists("/usr/sbin/sendmail") ||
+             std::filesystem::exists("/usr/lib/sendmail")))
             continue;
         WriteConfig(row.Config);
         m_env.Set("SENDMAIL_EXIT", row.Exit);
@@ -123,7 +130,8 @@ TEST_F(SendmailRouteTest, FailuresAreNeverReportedAsSent) {
 // at offset 0) is reported as such, by both routes, and nothing is handed on.
 TEST_F(SendmailRouteTest, AttachmentThatCannotBeReadIsReportedAndNothingIsSent) {
     std::string unreadable = "/proc/self/mem";
-    MapiFileDesc file{0, 0, static_cast<ULONG>(-1), unreadable.data(), (char*)"renamed.bin", nullptr};
+    MapiFileDesc file{0,      0, static_cast<ULONG>(-1), unreadable.data(), (char*)"renamed.bin",
+                      nullptr};
     MapiMessage message{};
     message.nFileCount = 1;
     message.lpFiles = &file;
@@ -131,9 +139,10 @@ TEST_F(SendmailRouteTest, AttachmentThatCannotBeReadIsReportedAndNothingIsSent) 
     EXPECT_FALSE(std::filesystem::exists(Path("message")));
 
     WriteConfig("ComposeCommand=" + Path("bin/sendmail") + "\n");
-    EXPECT_EQ(P().SendMail(0, 0, &message, MAPI_DIALOG, 0), static_cast<ULONG>(MAPI_E_ATTACHMENT_OPEN_FAILURE));
+    EXPECT_EQ(P().SendMail(0, 0, &message, MAPI_DIALOG, 0),
+              static_cast<ULONG>(MAPI_E_ATTACHMENT_OPEN_FAILURE));
     EXPECT_FALSE(std::filesystem::exists(Path("args")));
     EXPECT_TRUE(std::filesystem::is_empty(Path("tmp"))) << "the partial copy is removed";
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,10 @@
 
 #include "MapiTestSupport.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -25,7 +28,8 @@ struct VCardCase {
 std::string Crlf(std::string s) {
     std::string out;
     for (char c : s) {
-        if (c == '\n') out += '\r';
+        if (c == '\n')
+            out += '\r';
         out += c;
     }
     return out;
@@ -37,13 +41,18 @@ const std::string kSjisQp = "=8ER=93c =91=BE=98Y";
 std::vector<VCardCase> Cases() {
     return {
         {"Version21ShiftJisQuotedPrintable",
-         Crlf("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8ER=93c;=91=BE=98Y\n"
-              "FN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:" + kSjisQp + "\n"
+         Crlf("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8ER=93c;="
+              "91=BE=98Y\n"
+              "FN;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:" +
+              kSjisQp +
+              "\n"
               "EMAIL;PREF;INTERNET:taro@example.jp\nEND:VCARD\n"),
          {{"山田 太郎", {"taro@example.jp"}}}},
         {"Version21SoftLineBreakAndBareParameters",
-         Crlf("BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E9=88=B4=E6=9C=A8 =\n"
-              "=E8=8A=B1=E5=AD=90\nEMAIL;INTERNET:hanako@example.jp\nEMAIL;INTERNET;PREF:hanako@work.example\n"
+         Crlf("BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E9=88=B4=E6="
+              "9C=A8 =\n"
+              "=E8=8A=B1=E5=AD=90\nEMAIL;INTERNET:hanako@example.jp\nEMAIL;INTERNET;PREF:hanako@"
+              "work.example\n"
               "END:VCARD\n"),
          {{"鈴木 花子", {"hanako@work.example", "hanako@example.jp"}}}},
         {"Version30GroupsEscapesAndFolding",
@@ -53,34 +62,44 @@ std::vector<VCardCase> Cases() {
               "item1.X-ABLabel:_$!<Home>!$_\nEND:VCARD\n"),
          {{"John Appleseed, Jr.", {"john@work.example", "john@home.example"}}}},
         {"Version30NameFromStructuredName",
-         "BEGIN:VCARD\nVERSION:3.0\nN:Doe;Jane;Q.;Dr.;\nEMAIL;TYPE=INTERNET:jane@example.org\nEND:VCARD\n",
+         "BEGIN:VCARD\nVERSION:3.0\nN:Doe;Jane;Q.;Dr.;\nEMAIL;TYPE=INTERNET:jane@example.org\nEND:"
+         "VCARD\n",
          {{"Jane Doe", {"jane@example.org"}}}},
         {"JapaneseStructuredNameFamilyFirst",
          "BEGIN:VCARD\nVERSION:3.0\nN:佐藤;次郎;;;\nEMAIL:jiro@example.jp\nEND:VCARD\n",
          {{"佐藤 次郎", {"jiro@example.jp"}}}},
         {"Version40PrefParameterAndQuotedValues",
-         "BEGIN:VCARD\nVERSION:4.0\nFN:Ana; \"Bee\"\nEMAIL;TYPE=\"work,voice\";PREF=1:ana@work.example\n"
-         "EMAIL;TYPE=home:ana@home.example\nEND:VCARD\n",
-         {{"Ana; \"Bee\"", {"ana@work.example", "ana@home.example"}}}},
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Ana; \"Bee\"\nEMAIL;TYPE=home:ana@home.example\n"
+         "EMAIL;PREF=2:ana@second.example\nEMAIL;TYPE=\"work,voice\";PREF=1:ana@work.example\nEND:"
+         "VCARD\n",
+         {{"Ana; \"Bee\"", {"ana@work.example", "ana@second.example", "ana@home.example"}}}},
         {"SeveralCardsBomLowerCaseAndNoEmail",
-         "\xEF\xBB\xBF" "begin:vcard\nversion:3.0\nfn:Only Phone\ntel:+81 3 0000 0000\nend:vcard\n"
+         "\xEF\xBB\xBF"
+         "begin:vcard\nversion:3.0\nfn:Only Phone\ntel:+81 3 0000 0000\nend:vcard\n"
          "BEGIN:VCARD\nVERSION:3.0\nORG:Example Ltd.;Sales\nEMAIL:sales@example.com\nEND:VCARD\n",
          {{"Only Phone", {}}, {"Example Ltd.", {"sales@example.com"}}}},
         {"NestedAgentCardIsNotAContact",
-         Crlf("BEGIN:VCARD\nVERSION:2.1\nFN:Boss\nEMAIL:boss@example.com\nAGENT:\nBEGIN:VCARD\nVERSION:2.1\n"
+         Crlf("BEGIN:VCARD\nVERSION:2.1\nFN:Boss\nEMAIL:boss@example.com\nAGENT:\nBEGIN:"
+              "VCARD\nVERSION:2.1\n"
               "FN:Assistant\nEMAIL:assistant@example.com\nEND:VCARD\nEND:VCARD\n"),
          {{"Boss", {"boss@example.com"}}}},
         {"UnlabelledShiftJisIsRead",
          "BEGIN:VCARD\nVERSION:2.1\nFN:\x8E\x52\x93\x63\nEMAIL:y@example.jp\nEND:VCARD\n",
          {{"山田", {"y@example.jp"}}}},
-        {"MailtoValueAndNewlineEscape",
-         "BEGIN:VCARD\nVERSION:4.0\nFN:Line\\nBreak\nEMAIL:mailto:lb@example.com\nEND:VCARD\n",
-         {{"Line\nBreak", {"lb@example.com"}}}},
-        {"TruncatedCardIsDropped", "BEGIN:VCARD\nVERSION:3.0\nFN:Half\nEMAIL:half@example.com\n", {}},
+        {"MailtoValueNewlineEscapeAndBrokenAddress",
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Line\\nBreak\nEMAIL:mailto:lb@example.com\nEMAIL:l "
+         "b@example.com\n"
+         "END:VCARD\n",
+         {{"Line Break", {"lb@example.com"}}}},
+        {"TruncatedCardIsDropped",
+         "BEGIN:VCARD\nVERSION:3.0\nFN:Half\nEMAIL:half@example.com\n",
+         {}},
     };
 }
 
-void PrintTo(const VCardCase& c, std::ostream* os) { *os << c.Label; }
+void PrintTo(const VCardCase& c, std::ostream* os) {
+    *os << c.Label;
+}
 
 class VCardReaderTest : public ::testing::TestWithParam<VCardCase> {};
 
@@ -97,8 +116,34 @@ TEST_P(VCardReaderTest, ReadsNamesAndAddresses) {
 INSTANTIATE_TEST_SUITE_P(Exports, VCardReaderTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.Label); });
 
+// Damaged files: every prefix of every case, and random byte changes, must
+// read without faults (the sanitizer build watches) and give valid UTF-8.
+TEST(VCardReaderDamage, TruncatedAndCorruptedFilesAreReadSafely) {
+    std::mt19937 generator(7);
+    for (const VCardCase& c : Cases()) {
+        for (size_t n = 0; n <= c.Data.size(); ++n)
+            ParseVCards(std::string_view(c.Data).substr(0, n));
+        for (int round = 0; round < 200; ++round) {
+            std::string data = c.Data;
+            for (int k = 0; k < 4; ++k) {
+                size_t at = generator() % data.size();
+                const char specials[] = {'=', ';', ':', '\\', '"', '\n', ' ', '\x80', ','};
+                data[at] = (generator() % 2) ? specials[generator() % sizeof specials]
+                                             : static_cast<char>(generator());
+            }
+            for (const VCardContact& contact : ParseVCards(data)) {
+                EXPECT_TRUE(g_utf8_validate(contact.Name.data(),
+                                            static_cast<gssize>(contact.Name.size()), nullptr));
+                for (const std::string& e : contact.Emails)
+                    EXPECT_TRUE(g_utf8_validate(e.data(), static_cast<gssize>(e.size()), nullptr));
+            }
+        }
+    }
+}
+
 TEST(VCardReaderUtf16, ReadsLittleEndianWithByteOrderMark) {
-    std::string utf8 = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wide\r\nEMAIL:w@example.com\r\nEND:VCARD\r\n";
+    std::string utf8 =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wide\r\nEMAIL:w@example.com\r\nEND:VCARD\r\n";
     std::string utf16 = "\xFF\xFE";
     for (char c : utf8) {
         utf16 += c;
@@ -112,8 +157,10 @@ TEST(VCardReaderUtf16, ReadsLittleEndianWithByteOrderMark) {
 class VCardFolderTest : public mapitest::ProviderFixture {};
 
 TEST_F(VCardFolderTest, ReadsEveryCardFileBelowAFolderInPathOrder) {
-    mapitest::WriteAll(Path("book/b.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:B\nEMAIL:b@x.example\nEND:VCARD\n");
-    mapitest::WriteAll(Path("book/sub/a.VCF"), "BEGIN:VCARD\nVERSION:3.0\nFN:A\nEMAIL:a@x.example\nEND:VCARD\n");
+    mapitest::WriteAll(Path("book/b.vcf"),
+                       "BEGIN:VCARD\nVERSION:3.0\nFN:B\nEMAIL:b@x.example\nEND:VCARD\n");
+    mapitest::WriteAll(Path("book/sub/a.VCF"),
+                       "BEGIN:VCARD\nVERSION:3.0\nFN:A\nEMAIL:a@x.example\nEND:VCARD\n");
     mapitest::WriteAll(Path("book/notes.txt"), "BEGIN:VCARD\nFN:Not read\nEND:VCARD\n");
     std::vector<VCardContact> contacts;
     ASSERT_TRUE(qsmapi::LoadVCardContacts(Path("book"), contacts));
@@ -128,8 +175,9 @@ TEST_F(VCardFolderTest, MissingOrUnreadableSourceFails) {
     // Root reads any file whatever its mode; this process's memory file,
     // whose reads fail at offset 0, stands in for an unreadable one then.
     std::string unreadable = geteuid() == 0 ? std::string("/proc/self/mem") : Path("locked.vcf");
-    if (geteuid() != 0) mapitest::WriteAll(unreadable, "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
+    if (geteuid() != 0)
+        mapitest::WriteAll(unreadable, "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
     EXPECT_FALSE(qsmapi::LoadVCardContacts(unreadable, contacts));
 }
 
-}  // namespace
+} // namespace

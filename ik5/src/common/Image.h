@@ -16,7 +16,10 @@ namespace ik5 {
 
 // Largest pixel buffer the library allocates for one image; larger declared sizes are
 // rejected before anything is allocated.
-constexpr std::size_t kMaxImageBytes = std::size_t(1) << 30;
+#ifndef IK5_MAX_IMAGE_BYTES
+#define IK5_MAX_IMAGE_BYTES (std::size_t(1) << 30)
+#endif
+constexpr std::size_t kMaxImageBytes = IK5_MAX_IMAGE_BYTES;
 constexpr int kMaxDimension = 65535;
 
 // Tightly packed 8-bit pixels, rows top to bottom, 1 (gray) or 3 (RGB) channels.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace ik5 {
@@ -116,19 +117,72 @@ Taps MakeTaps(int inSize, int outSize) {
     return taps;
 }
 
-template <int Channels>
-void Horizontal(const Tables& tables, const Taps& taps, const float* __restrict acc, int outWidth,
-                std::uint8_t* __restrict out) {
+// acc = sum of weight[t] * rows[t], four rows at a time so the sum stays in registers. Built
+// for AVX2 as well where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void
+AccumulateRows(float* __restrict acc, const float* const* rows, const float* weights, int n,
+               std::size_t count) {
+    int t = 0;
+    {
+        const float* __restrict r0 = rows[0];
+        const float w0 = weights[0];
+        for (std::size_t k = 0; k < count; ++k)
+            acc[k] = w0 * r0[k];
+        t = 1;
+    }
+    for (; t + 4 <= n; t += 4) {
+        const float* __restrict r0 = rows[t];
+        const float* __restrict r1 = rows[t + 1];
+        const float* __restrict r2 = rows[t + 2];
+        const float* __restrict r3 = rows[t + 3];
+        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2],
+                    w3 = weights[t + 3];
+        for (std::size_t k = 0; k < count; ++k)
+            acc[k] += (w0 * r0[k] + w1 * r1[k]) + (w2 * r2[k] + w3 * r3[k]);
+    }
+    for (; t < n; ++t) {
+        const float* __restrict r0 = rows[t];
+        const float w0 = weights[t];
+        for (std::size_t k = 0; k < count; ++k)
+            acc[k] += w0 * r0[k];
+    }
+}
+
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// RGB rows are kept as four floats per pixel, so each tap of the horizontal pass is one
+// four-lane multiply-add.
+void HorizontalRgb(const Tables& tables, const Taps& taps, const float* __restrict acc,
+                   int outWidth, std::uint8_t* __restrict out) {
     for (int x = 0; x < outWidth; ++x) {
         const float* w = taps.weights.data() + taps.offset[std::size_t(x)];
-        const float* src = acc + std::size_t(taps.start[std::size_t(x)]) * Channels;
+        const float* src = acc + std::size_t(taps.start[std::size_t(x)]) * 4;
         const int n = taps.count[std::size_t(x)];
-        float sum[Channels] = {};
+        Float4 sum = {0, 0, 0, 0};
         for (int t = 0; t < n; ++t)
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += w[t] * src[t * Channels + c];
-        for (int c = 0; c < Channels; ++c)
-            out[x * Channels + c] = ToSrgb(tables, sum[c]);
+            sum += w[t] * Load4(src + std::size_t(t) * 4);
+        out[x * 3] = ToSrgb(tables, sum[0]);
+        out[x * 3 + 1] = ToSrgb(tables, sum[1]);
+        out[x * 3 + 2] = ToSrgb(tables, sum[2]);
+    }
+}
+
+void HorizontalGray(const Tables& tables, const Taps& taps, const float* __restrict acc,
+                    int outWidth, std::uint8_t* __restrict out) {
+    for (int x = 0; x < outWidth; ++x) {
+        const float* w = taps.weights.data() + taps.offset[std::size_t(x)];
+        const float* src = acc + taps.start[std::size_t(x)];
+        const int n = taps.count[std::size_t(x)];
+        float sum = 0;
+        for (int t = 0; t < n; ++t)
+            sum += w[t] * src[t];
+        out[x] = ToSrgb(tables, sum);
     }
 }
 
@@ -144,38 +198,45 @@ bool Resample(const Pixmap& in, int width, int height, Progress& progress, Pixma
         const Tables& tables = LightTables();
         const Taps vertical = MakeTaps(in.height, height);
         const Taps horizontal = MakeTaps(in.width, width);
-        const std::size_t rowFloats = in.Stride();
+        const int lanes = in.channels == 3 ? 4 : 1;
+        const std::size_t rowFloats = std::size_t(in.width) * std::size_t(lanes);
         // Source rows in linear light, kept in a ring: the rows of one destination row are
         // consecutive and move forward, so each source row is converted once.
         const int ringSize = vertical.maxCount;
         std::vector<float> ring(rowFloats * std::size_t(ringSize));
         std::vector<int> ringRow(std::size_t(ringSize), -1);
         std::vector<float> acc(rowFloats);
+        std::vector<const float*> rows(static_cast<std::size_t>(ringSize), nullptr);
         for (int y = 0; y < height; ++y) {
             const int first = vertical.start[std::size_t(y)];
             const int n = vertical.count[std::size_t(y)];
             const float* w = vertical.weights.data() + vertical.offset[std::size_t(y)];
-            std::fill(acc.begin(), acc.end(), 0.f);
             for (int t = 0; t < n; ++t) {
                 const int row = first + t;
                 const std::size_t slot = std::size_t(row % ringSize);
                 float* linear = ring.data() + slot * rowFloats;
                 if (ringRow[slot] != row) {
                     const std::uint8_t* src = in.Row(row);
-                    for (std::size_t k = 0; k < rowFloats; ++k)
-                        linear[k] = tables.toLinear[src[k]];
+                    if (lanes == 4) {
+                        for (int x = 0; x < in.width; ++x, src += 3) {
+                            linear[4 * x] = tables.toLinear[src[0]];
+                            linear[4 * x + 1] = tables.toLinear[src[1]];
+                            linear[4 * x + 2] = tables.toLinear[src[2]];
+                            linear[4 * x + 3] = 0.f;
+                        }
+                    } else {
+                        for (int x = 0; x < in.width; ++x)
+                            linear[x] = tables.toLinear[src[x]];
+                    }
                     ringRow[slot] = row;
                 }
-                const float weight = w[t];
-                float* __restrict a = acc.data();
-                const float* __restrict l = linear;
-                for (std::size_t k = 0; k < rowFloats; ++k)
-                    a[k] += weight * l[k];
+                rows[std::size_t(t)] = linear;
             }
-            if (in.channels == 3)
-                Horizontal<3>(tables, horizontal, acc.data(), width, out.Row(y));
+            AccumulateRows(acc.data(), rows.data(), w, n, rowFloats);
+            if (lanes == 4)
+                HorizontalRgb(tables, horizontal, acc.data(), width, out.Row(y));
             else
-                Horizontal<1>(tables, horizontal, acc.data(), width, out.Row(y));
+                HorizontalGray(tables, horizontal, acc.data(), width, out.Row(y));
             if ((y & 15) == 0 && !progress.Report(100.0 * y / height)) {
                 out = Pixmap{};
                 return false;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <lcms2.h>
 
@@ -26,6 +27,10 @@ std::uint32_t Get32(const std::uint8_t* p, bool little) {
 } // namespace
 
 bool ReadWholeFile(const char* path, Bytes& out, long long* fileSize) {
+    return ReadFileHead(path, std::size_t(kMaxFileBytes), out, fileSize);
+}
+
+bool ReadFileHead(const char* path, std::size_t limit, Bytes& out, long long* fileSize) {
     out.clear();
     if (!path || !*path)
         return false;
@@ -37,7 +42,7 @@ bool ReadWholeFile(const char* path, Bytes& out, long long* fileSize) {
               st.st_size <= kMaxFileBytes;
     if (ok) {
         try {
-            out.resize(std::size_t(st.st_size));
+            out.resize(std::min(std::size_t(st.st_size), limit));
         } catch (...) {
             ok = false;
         }
@@ -56,9 +61,11 @@ bool ReadWholeFile(const char* path, Bytes& out, long long* fileSize) {
         out.clear();
         return false;
     }
+    const std::size_t wanted = out.size();
     out.resize(done); // the file may have shrunk while it was read
     if (fileSize)
-        *fileSize = static_cast<long long>(done);
+        *fileSize = done < wanted ? static_cast<long long>(done)
+                                  : static_cast<long long>(st.st_size);
     return true;
 }
 

@@ -28,6 +28,8 @@ struct FileFacts {
 
 // Reads a whole regular file; false for a missing, unreadable or oversized file.
 bool ReadWholeFile(const char* path, Bytes& out, long long* fileSize);
+// Reads at most `limit` bytes from the start; *fileSize is the whole file's size.
+bool ReadFileHead(const char* path, std::size_t limit, Bytes& out, long long* fileSize);
 SHORT SniffType(const std::uint8_t* data, std::size_t size);
 
 // Header-only reads: true when the file looks decodable and the size is allowed.

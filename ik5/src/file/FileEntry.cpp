@@ -1,5 +1,6 @@
 // The IK5FILE entry points: file information, loading and JPEG saving.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,16 @@
 namespace ik5 {
 
 namespace {
+
+// Decoding a large photo allocates a few tens of megabytes (a progressive JPEG's coefficient
+// buffer, the pixels) and frees them again. With glibc's defaults blocks that large go back to
+// the kernel at once, and every photo pays again for faulting in fresh zeroed pages, which on
+// this kind of machine costs about as much as the decode itself. Keeping them in the heap lets
+// the next photo reuse them; the peak stays what one photo needs.
+__attribute__((constructor)) void KeepLargeBlocksForReuse() {
+    mallopt(M_MMAP_THRESHOLD, 96 << 20);
+    mallopt(M_TRIM_THRESHOLD, 192 << 20);
+}
 
 bool Probe(const Bytes& bytes, FileFacts& facts) {
     const std::uint8_t* d = bytes.data();
@@ -86,8 +97,19 @@ BOOL FileType(const char* path, IK5FILEINFO* info) {
     Bytes bytes;
     long long fileSize = 0;
     FileFacts facts;
-    if (!ReadWholeFile(path, bytes, &fileSize) || !Probe(bytes, facts))
+    // A JPEG's header is at its start: a large photo need not be read whole to be described.
+    constexpr std::size_t kJpegHeadBytes = 1 << 20;
+    if (!ReadFileHead(path, kJpegHeadBytes, bytes, &fileSize))
         return FALSE;
+    const bool partial = fileSize > static_cast<long long>(bytes.size());
+    if (!(partial && SniffType(bytes.data(), bytes.size()) == IK5_TYPE_JPEG &&
+          Probe(bytes, facts))) {
+        if (partial && !ReadWholeFile(path, bytes, &fileSize))
+            return FALSE;
+        facts = FileFacts{};
+        if (!Probe(bytes, facts))
+            return FALSE;
+    }
     IK5FILEINFO result{};
     const bool swap = OrientationSwapsAxes(facts.orientation);
     result.BitsPerPixel = SHORT(facts.bitsPerPixel);

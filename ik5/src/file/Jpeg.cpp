@@ -109,10 +109,13 @@ bool ParseHeader(const std::uint8_t* d, std::size_t n, JpegHeader& h) {
             h.adobeTransform = seg[11];
         } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 &&
                    marker != 0xCC) {
-            if (segLen < 6)
+            // The kinds libjpeg decodes: 8-bit baseline, extended and progressive, Huffman or
+            // arithmetic coded; not lossless, hierarchical or 12-bit files.
+            const bool supported = marker == 0xC0 || marker == 0xC1 || marker == 0xC2 ||
+                                   marker == 0xC9 || marker == 0xCA;
+            if (!supported || segLen < 6 || seg[0] != 8)
                 return false;
-            // Lossless and arithmetic-coded hierarchical kinds are rare; libjpeg decides.
-            h.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            h.progressive = marker == 0xC2 || marker == 0xCA;
             h.height = Be16(seg + 1);
             h.width = Be16(seg + 3);
             h.components = seg[5];

@@ -1,0 +1,196 @@
+#include "QuillsnapApp.h"
+
+#include "AboutDlg.h"
+#include "DocTemplate.h"
+#include "IK5Library.h"
+#include "MailerCommand.h"
+#include "MainFrame.h"
+#include "MessageMapEntries.h"
+#include "PathUtil.h"
+#include "ProfileUtil.h"
+#include "ProgramResources.h"
+#include "QuillsnapDoc.h"
+#include "ResizeingDialog.h"
+#include "Resource.h"
+#include "ThumbnailView.h"
+#include "UiMessages.h"
+#include "WinReg.h"
+
+namespace {
+
+HHOOK MouseHook = nullptr;
+HHOOK KeyboardHook = nullptr;
+
+constexpr const char* kNoMapiMessage = "MAPI対応のメールソフトがインストールされていません。";
+constexpr const char* kMailerFailedMessage = "メーラーの起動が出来ません。";
+
+HWND MainWindowHandle() {
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
+}
+
+bool IsMouseButtonPress(WPARAM message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQuillsnapApp, CWinApp)
+On::Command<&CQuillsnapApp::OnAppAbout>(ID_APP_ABOUT),
+    On::Command<&CQuillsnapApp::OnOpenMyComputer>(ID_OPEN_MY_COMPUTER),
+    On::Command<&CQuillsnapApp::OnStartMailer>(ID_START_MAILER),
+    END_MESSAGE_MAP()
+
+        CQuillsnapApp::CQuillsnapApp()
+    : CWinApp("Quillsnap") {}
+
+bool IsSimpleMapiAvailable() {
+    if (GetProfileInt("MAIL", "MAPI", 0) == 0)
+        return false;
+    char found[MAX_PATH * 4] = {};
+    return SearchPath(nullptr, "MAPI32.DLL", nullptr, sizeof found, found, nullptr) > 0;
+}
+
+BOOL CQuillsnapApp::InitInstance() {
+    RegisterProgramResources();
+    RegisterPhotoDialogs();
+    InitCommonControls();
+
+    m_mutex = CreateMutex(nullptr, FALSE, "Quillsnap");
+    if (!m_mutex || GetLastError() == ERROR_ALREADY_EXISTS)
+        return FALSE; // another copy runs: end silently
+    WaitForSingleObject(m_mutex, INFINITE);
+    m_ownsMutex = true;
+
+    if (!IsSimpleMapiAvailable()) {
+        AfxMessageBox(kNoMapiMessage, MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+    if (!CWinApp::InitInstance())
+        return FALSE;
+
+    ProgramFolder = GetProgramFolder();
+    IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
+    InstallHooks();
+    LoadIK5Library(); // missing libraries only make photo operations fail
+
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
+                                          RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CThumbnailView)));
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    if (!ProcessShellCommand(commandLine))
+        return FALSE;
+
+    m_pMainWnd->SendMessage(WM_MAINFRAME_APPLYSETTINGS, 0, 0);
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+int CQuillsnapApp::ExitInstance() {
+    RemoveHooks();
+    FreeIK5Library();
+    if (m_mutex) {
+        if (m_ownsMutex)
+            ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+        m_mutex = nullptr;
+        m_ownsMutex = false;
+    }
+    return CWinApp::ExitInstance();
+}
+
+void CQuillsnapApp::InstallHooks() {
+    if (!MouseHook)
+        MouseHook = SetWindowsHookEx(WH_MOUSE, &MouseHookProc, nullptr, GetCurrentThreadId());
+    if (!KeyboardHook)
+        KeyboardHook =
+            SetWindowsHookEx(WH_KEYBOARD, &KeyboardHookProc, nullptr, GetCurrentThreadId());
+}
+
+void CQuillsnapApp::RemoveHooks() {
+    if (MouseHook) {
+        UnhookWindowsHookEx(MouseHook);
+        MouseHook = nullptr;
+    }
+    if (KeyboardHook) {
+        UnhookWindowsHookEx(KeyboardHook);
+        KeyboardHook = nullptr;
+    }
+}
+
+bool CQuillsnapApp::HooksInstalled() {
+    return MouseHook != nullptr && KeyboardHook != nullptr;
+}
+
+LRESULT CQuillsnapApp::MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && IsMouseButtonPress(wParam)) {
+        if (HWND main = MainWindowHandle()) {
+            const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+            const WPARAM target = reinterpret_cast<WPARAM>(info ? info->hwnd : nullptr);
+            if (::SendMessage(main, WM_MAINFRAME_CLOSECANDIDATES, target, 0) != 0)
+                return 1; // the press closed the list and is not delivered
+        }
+    }
+    return CallNextHookEx(MouseHook, code, wParam, lParam);
+}
+
+LRESULT CQuillsnapApp::KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && wParam == VK_MENU) {
+        if (HWND main = MainWindowHandle())
+            ::SendMessage(main, WM_MAINFRAME_CLOSECANDIDATES, 0, 0);
+    }
+    return CallNextHookEx(KeyboardHook, code, wParam, lParam);
+}
+
+void CQuillsnapApp::OnAppAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CQuillsnapApp::OnOpenMyComputer() {
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &list)) || !list)
+        return;
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_IDLIST;
+    info.lpVerb = "open";
+    info.lpIDList = list;
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteEx(&info);
+    CoTaskMemFree(list);
+}
+
+void CQuillsnapApp::OnStartMailer() {
+    char command[260] = {};
+    bool started = false;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, "mailto\\shell\\open\\command", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        DWORD type = 0;
+        DWORD size = sizeof command;
+        const LSTATUS status =
+            RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(command), &size);
+        RegCloseKey(key);
+        if (status == ERROR_SUCCESS) {
+            command[sizeof command - 1] = '\0';
+            const CString program = MailerProgramFromCommand(command);
+            started = reinterpret_cast<INT_PTR>(ShellExecute(nullptr, nullptr, program, nullptr,
+                                                             nullptr, SW_SHOWNORMAL)) > 32;
+        }
+    }
+    if (!started)
+        AfxMessageBox(kMailerFailedMessage, MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Runs the shared peer benchmark (tools/peer-bench/bench.py) with this repository's pipeline
+as one more peer, "quillsnap", interleaved with the others in the same run: one process per
+photo (bin/ik5_job BOX IN OUT) and one process for all photos (ik5_job --batch).
+
+    /usr/bin/python3 bench/peer_ik5.py [bench.py options, e.g. --only quillsnap,pil-draft]
+
+IK5_JOB names the ik5_job binary (default: build/bin/ik5_job); PEER_BENCH the folder of
+bench.py (default: ../shared/tools/peer-bench beside the repository)."""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+JOB = os.environ.get("IK5_JOB", os.path.join(ROOT, "build", "bin", "ik5_job"))
+sys.path.insert(0, os.environ.get("PEER_BENCH", os.path.join(ROOT, "..", "shared", "tools",
+                                                             "peer-bench")))
+import bench  # noqa: E402
+
+bench.PEERS["quillsnap"] = ("1", lambda p, box, out: [JOB, str(box), p.path, out],
+                            "Quillsnap pipeline (IK5, this repository)")
+_batch_argv = bench.batch_argv
+
+
+def batch_argv(n, b, order, od):
+    if n == "quillsnap":
+        return [JOB, "--batch", str(b), od] + [p.path for p in order]
+    return _batch_argv(n, b, order, od)
+
+
+bench.batch_argv = batch_argv
+if __name__ == "__main__":
+    bench.main()

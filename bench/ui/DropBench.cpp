@@ -1,0 +1,141 @@
+// Adding photos by drop, measured end to end: from the drop to the last
+// thumbnail painted, against the resize pipeline alone on the same photos
+// (each photo's Prepare without any window), and how long Cancel takes to
+// stop a running drop.
+//
+//   QS_PHOTOS=<folder of photos> build/bin/ui_drop_bench [count]
+//
+// The folder's photos are copied under distinct names until there are
+// `count` of them (50 by default), so that none is skipped as a duplicate.
+#include "Collections.h"
+#include "DocTemplate.h"
+#include "IK5Library.h"
+#include "MainFrame.h"
+#include "PathUtil.h"
+#include "PhotoProgress.h"
+#include "ProfileUtil.h"
+#include "ProgramResources.h"
+#include "QuillsnapApp.h"
+#include "QuillsnapDoc.h"
+#include "Resource.h"
+#include "SetupInfo.h"
+#include "ThumbnailView.h"
+#include "UiMessages.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+CQuillsnapApp theApp;
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, int count) {
+    std::vector<fs::path> sources;
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.is_regular_file())
+            sources.push_back(entry.path());
+    std::sort(sources.begin(), sources.end());
+    std::vector<std::string> copies;
+    fs::create_directories(to);
+    for (int i = 0; i < count && !sources.empty(); ++i) {
+        const fs::path& source = sources[static_cast<size_t>(i) % sources.size()];
+        const fs::path copy = to / (std::to_string(i) + "_" + source.filename().string());
+        fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+        copies.push_back(copy.string());
+    }
+    return copies;
+}
+
+// Posts a Cancel press to the progress dialog once, after a delay, and notes when.
+Clock::time_point CancelPressedAt;
+void PressCancel(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (auto* dialog = dynamic_cast<CWnd*>(CurrentProgressDialog)) {
+        CancelPressedAt = Clock::now();
+        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* photos = std::getenv("QS_PHOTOS");
+    if (!photos) {
+        std::fprintf(stderr, "QS_PHOTOS must name a folder of photos\n");
+        return 2;
+    }
+    const int count = argc > 1 ? std::atoi(argv[1]) : 50;
+    const fs::path work = fs::temp_directory_path() / ("qs-drop-bench-" + std::to_string(getpid()));
+    const std::vector<std::string> files = CopyPhotos(photos, work / "photos", count);
+
+    ProgramFolder = GetProgramFolder(); // the imaging libraries live beside the program
+    IniFilePath = PathJoin((work).string().c_str(), "Quillsnap.ini");
+    WriteProfileNumber("Setup", "Split", 0, IniFilePath);
+    RegisterProgramResources();
+    LoadIK5Library();
+
+    // The pipeline alone: Prepare of each photo, no window.
+    CSetupInfo settings;
+    Clock::duration pipeline{};
+    for (const std::string& file : files) {
+        CPhotoItem item(file.c_str(), fs::path(file).filename().c_str());
+        const auto start = Clock::now();
+        item.Prepare(settings);
+        pipeline += Clock::now() - start;
+    }
+
+    CWinApp* app = AfxGetApp();
+    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
+                                               RUNTIME_CLASS(CMainFrame),
+                                               RUNTIME_CLASS(CThumbnailView)));
+    CCommandLineInfo info;
+    app->ProcessShellCommand(info);
+    auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    frame->SendMessage(WM_MAINFRAME_APPLYSETTINGS);
+    frame->MoveWindow(0, 0, 1040, 800);
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    auto* view = dynamic_cast<CThumbnailView*>(frame->GetDlgItem(AFX_IDW_PANE_FIRST));
+    auto* doc = dynamic_cast<CQuillsnapDoc*>(frame->GetActiveDocument());
+
+    CStringArray paths;
+    paths.Add(CString((work / "photos").string().c_str()));
+    const auto start = Clock::now();
+    view->AddDroppedPaths(paths);
+    view->UpdateWindow(); // the last thumbnail painted
+    const auto dropped = Clock::now() - start;
+
+    std::printf("photos: %d added of %zu\n", static_cast<int>(doc->Items.GetSize()), files.size());
+    std::printf("pipeline alone: %.1f ms (%.1f ms per photo)\n", Milliseconds(pipeline),
+                Milliseconds(pipeline) / static_cast<double>(files.size()));
+    std::printf("drop to last thumbnail painted: %.1f ms\n", Milliseconds(dropped));
+    std::printf("overhead of the program over the pipeline: %.1f%%\n",
+                100.0 * (Milliseconds(dropped) / Milliseconds(pipeline) - 1.0));
+
+    // Cancel: a new mail, then a drop cancelled 300 ms in.
+    doc->OnNewDocument();
+    SetTimer(nullptr, 0, 300, &PressCancel);
+    view->AddDroppedPaths(paths);
+    const auto stopped = Clock::now();
+    std::printf("cancel: stopped %.1f ms after the press, %d photos kept\n",
+                Milliseconds(stopped - CancelPressedAt), static_cast<int>(doc->Items.GetSize()));
+
+    app->ExitInstance();
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,60 @@
+// CPhotoItem: one photo of the attachment list. It keeps the source file the
+// user dropped, the resized JPEG made from it with the current settings, the
+// name it is mailed under, its quarter-turn rotation and a thumbnail. The item
+// owns the thumbnail and, when DeleteOnDestroy is set, the resized file on disk.
+#pragma once
+
+#include "IK5.h"
+#include "PhotoFileInfo.h"
+#include "WinTypes.h"
+
+class CSetupInfo;
+
+// Fits width x height into the box keeping the aspect ratio: the box width
+// first, the box height when the first fit is too tall (MulDiv rounding).
+SIZE FitSize(int width, int height, int boxWidth, int boxHeight);
+
+// The final (rotated) size of the resized image of a width x height source
+// turned by rotation quarter turns, by the size rules of the settings.
+SIZE ComputeResizedSize(const CSetupInfo& settings, int width, int height, int rotation);
+
+class CPhotoItem {
+public:
+    static constexpr int kThumbnailBox = 200;
+
+    CPhotoItem(const char* sourcePath, const char* name);
+    ~CPhotoItem();
+    CPhotoItem(const CPhotoItem&) = delete;
+    CPhotoItem& operator=(const CPhotoItem&) = delete;
+
+    // Makes (or remakes) the resized file under a freshly chosen name.
+    bool Prepare(const CSetupInfo& settings);
+    // Remakes the resized file turned by rotation quarter turns, under the same path.
+    bool SetRotation(const CSetupInfo& settings, int rotation);
+    // Decodes, scales, turns and encodes the source into Resized.Path.
+    bool MakeResizedFile(const CSetupInfo& settings);
+    // Deletes the resized file (errors ignored) and releases the thumbnail.
+    void DeleteResizedFile();
+
+    CString Name;
+    CPhotoFileInfo Source;
+    CPhotoFileInfo Resized;
+    int TypeCode = 0;
+    int BitsPerPixel = 0;
+    int Rotation = 0;
+    IK5IMAGE Thumbnail{};
+    int ThumbnailWidth = 0;
+    int ThumbnailHeight = 0;
+    bool DeleteOnDestroy = false;
+
+private:
+    bool ReadSourceInfo(IK5FILEINFO& info) const;
+    CString ChooseResizedPath(const CString& stem, bool overwriteExisting) const;
+    void ReleaseThumbnail();
+    void ForgetResizedPath();
+    void MakeThumbnail(const IK5IMAGE& image);
+    int FileSizeOf(const char* path) const;
+
+    // Resized.Path as this item holds it, so that no two items write one file.
+    CString m_heldPath;
+};

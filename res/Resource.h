@@ -1,0 +1,66 @@
+// Numbers of the program's resources: menus, commands, strings, icons, dialog
+// templates and their controls. Handlers and resources meet on these numbers.
+#pragma once
+
+// Main frame: menu, accelerators, tool bar, icon and document string.
+#define IDR_MAINFRAME 128
+// The about box and its second icon.
+#define IDD_ABOUTBOX 100
+#define IDI_ABOUT_LOGO 138
+#define IDC_ABOUT_VERSION 1026
+// Tool bar image strip.
+#define IDB_TOOLBAR 128
+
+// Status bar indicators (their strings are the panes' size samples).
+#define ID_INDICATOR_FILES 129
+#define ID_INDICATOR_TOTALSIZE 130
+
+// Commands of the menu bar and tool bar. The framework's standard ones keep
+// their usual numbers: new 57600, about 57664, exit 57665.
+#define ID_SETUP 32772
+#define ID_RESIZE_AGAIN 32775
+#define ID_SAVE_RESIZED 32776
+#define ID_SEND_MAIL 32784
+#define ID_SEND_MAIL_DIALOG 32785
+#define ID_ADDRESS_BOOK 32787
+#define ID_OPEN_MY_COMPUTER 32794
+#define ID_SEND_ORIGINAL 32796
+#define ID_INSERT_SIGNATURE 32800
+#define ID_OPEN_LAST_FOLDER 32801
+#define ID_START_MAILER 32803
+#define ID_SAVE_BODY 32804
+
+// Captions under the tool bar buttons.
+#define IDS_CAPTION_NEW 10000
+#define IDS_CAPTION_SEND 10001
+#define IDS_CAPTION_ADDRESS_BOOK 10002
+#define IDS_CAPTION_MY_COMPUTER 10003
+#define IDS_CAPTION_SETUP 10004
+#define IDS_CAPTION_LAST_FOLDER 10005
+#define IDS_CAPTION_MAILER 10006
+
+// Context menu of a thumbnail.
+#define ID_ITEM_DELETE 101
+#define ID_ITEM_ROTATE_0 102
+#define ID_ITEM_ROTATE_90 103
+#define ID_ITEM_ROTATE_180 104
+#define ID_ITEM_ROTATE_270 105
+#define ID_ITEM_PROPERTIES 108
+
+// The resize bar: dialog template 128 and its controls.
+#define IDD_RESIZEBAR 128
+#define IDC_WIDTH_CHECK 2005
+#define IDC_WIDTH_EDIT 2006
+#define IDC_WIDTH_UNIT 1007
+#define IDC_HEIGHT_CHECK 2008
+#define IDC_HEIGHT_EDIT 2009
+#define IDC_HEIGHT_UNIT 1010
+#define IDC_QUALITY_SPIN 2046
+#define IDC_QUALITY_EDIT 2047
+#define IDC_ORIGINAL_CHECK 2048
+
+// The compose form: dialog template 130.
+#define IDD_MAILFORM 130
+
+// The document template's string: window title and document names.
+#define IDS_DOCUMENT_STRING IDR_MAINFRAME

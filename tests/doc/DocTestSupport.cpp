@@ -1,0 +1,3 @@
+#include "DocTestSupport.h"
+
+std::function<void()> doctest::FakeProgressWindow::OnReport;

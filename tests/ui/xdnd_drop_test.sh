@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A real drop under Xvfb: files dragged from another X client (tools/XdndSource)
+# onto the running program arrive as WM_DROPFILES and become thumbnails.
+# Arguments: the program, the drag source, and optionally a folder of photos
+# (made here when not given). The program runs from a copy of its folder so its
+# settings file stays private to the test.
+set -euo pipefail
+program=$1 source=$2 photos=${3:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+bin=$(dirname "$program")
+mkdir -p "$work/bin" "$work/config/quillsnap"
+cp "$program" "$work/bin/"
+cp "$bin"/IK5*.so "$bin"/MAPI32.so "$work/bin/" 2>/dev/null || true
+# Small resized files, so the size notice stays away.
+printf '[Setup]\nWidthValue=320\nHeightValue=320\nSplit=0\n' > "$work/bin/Quillsnap.ini"
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
+if [ -z "$photos" ]; then
+  photos=$work/photos
+  mkdir -p "$photos"
+  convert -size 640x480 gradient:red-blue "$photos/landscape.jpg"
+  convert -size 480x640 plasma:fractal "$photos/portrait.jpg"
+  convert -size 800x600 xc:orange "$photos/flat.jpg"
+fi
+
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r -t 20 number <&3
+export DISPLAY=:$number
+
+"$work/bin/$(basename "$program")" &
+pids+=($!)
+main=$(xdotool search --sync --limit 1 --name '^Quillsnap$')
+xdotool windowmove "$main" 300 100 windowsize "$main" 900 650
+sleep 1
+
+"$source" "$photos"/*.jpg > "$work/source.log" &
+pids+=($!)
+xdotool search --sync --limit 1 --name '^xdnd-source$' > /dev/null
+sleep 0.5
+xdotool mousemove 60 60 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((60 + step * 90)) $((60 + step * 50))
+  sleep 0.1
+done
+xdotool mousemove 750 450
+sleep 0.3
+xdotool mouseup 1
+
+# The first cell is grey once the first photo is a thumbnail.
+cell=""
+for _ in $(seq 1 120); do
+  cell=$(import -window root -crop 1x1+350+400 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' || true)
+  [ "$cell" = "#808080" ] && break
+  sleep 0.5
+done
+import -window root "${QS_DROP_SCREENSHOT:-$work/after-drop.png}"
+echo "source: $(cat "$work/source.log")"
+if [ "$cell" != "#808080" ]; then
+  echo "no thumbnail cell after the drop (pixel $cell)"
+  exit 1
+fi
+echo "dropped photos became thumbnails"
