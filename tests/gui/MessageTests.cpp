@@ -304,3 +304,27 @@ TEST_F(Messages_, ScrollBarsFollowScrollInfoAndReportActionsAsScrollCodes) {
     EXPECT_EQ(rc.right, 200) << "the bar hides when the page covers the range";
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
+
+TEST_F(Messages_, UserSizingAsksTheWindowWhichMayKeepAMinimum) {
+    HWND frame = CreateLogged(WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 0, 0, 400, 600);
+    Pump();
+    std::vector<WPARAM> sides;
+    SetHandler([&](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+        if (h == frame && m == WM_SIZING) {
+            sides.push_back(w);
+            auto* r = reinterpret_cast<RECT*>(l);
+            if (r->bottom - r->top < 520)
+                r->bottom = r->top + 520;
+        }
+        return false;
+    });
+    FrameOf(frame)->resize(400, 300); // as the window manager does for a drag
+    RECT wr{};
+    GetWindowRect(frame, &wr);
+    EXPECT_EQ(wr.bottom - wr.top, 520);
+    EXPECT_EQ(sides, (std::vector<WPARAM>{WMSZ_BOTTOM}));
+    MoveWindow(frame, 0, 0, 300, 200, TRUE);
+    EXPECT_EQ(sides.size(), 1u) << "no WM_SIZING when the program sizes the window";
+    SetHandler(nullptr);
+    DestroyWindow(frame);
+}

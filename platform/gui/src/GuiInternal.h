@@ -108,6 +108,8 @@ struct Window {
     bool minimized = false;
     ScrollBarState hscroll, vscroll;
     bool acceptFiles = false;
+    int settingGeometry = 0; // the layer itself is moving or sizing the window
+    QRect lastFrame;         // the frame rectangle last seen, for WM_SIZING
     HCURSOR cursor{};
     std::unique_ptr<ControlBase> control;
     std::unique_ptr<DialogState> dialog;

@@ -270,10 +270,38 @@ void FrameWidget::paintEvent(QPaintEvent*) {
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*) {
-    if (Window* w = W(m_hwnd)) {
-        LayoutFrame(w);
-        if (!(w->style & WS_CHILD))
-            SendGeometryMessages(w);
+    Window* w = W(m_hwnd);
+    if (!w)
+        return;
+    if (!(w->style & WS_CHILD) && !w->settingGeometry && !w->lastFrame.isNull() && !w->maximized &&
+        (w->style & WS_THICKFRAME)) {
+        // The user sized the window: the window procedure may correct the
+        // rectangle through WM_SIZING, with the edge that moved.
+        QRect now = frameGeometry(), was = w->lastFrame;
+        bool left = now.left() != was.left(), top = now.top() != was.top();
+        bool right = now.right() != was.right(), bottom = now.bottom() != was.bottom();
+        WPARAM side = top ? (left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP)
+                          : bottom ? (left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM)
+                                   : left ? WMSZ_LEFT : WMSZ_RIGHT;
+        RECT r = ToRect(now);
+        RECT asked = r;
+        SendMessage(m_hwnd, WM_SIZING, side, reinterpret_cast<LPARAM>(&r));
+        if ((w = W(m_hwnd)) == nullptr)
+            return;
+        if (!(r == asked)) {
+            ++w->settingGeometry;
+            QSize extra = frameGeometry().size() - size();
+            move(r.left, r.top);
+            resize(QSize(r.right - r.left, r.bottom - r.top) - extra);
+            --w->settingGeometry;
+        }
+    }
+    w->lastFrame = frameGeometry();
+    LayoutFrame(w);
+    if (!(w->style & WS_CHILD)) {
+        if (!w->maximized && !w->minimized)
+            w->normalRect = ToRect(frameGeometry());
+        SendGeometryMessages(w);
     }
 }
 
@@ -984,6 +1012,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         QRect geo = w->IsChild() ? f->geometry() : f->frameGeometry();
         QPoint pos = (flags & SWP_NOMOVE) ? geo.topLeft() : QPoint(x, y);
         QSize size = (flags & SWP_NOSIZE) ? geo.size() : QSize(std::max(cx, 0), std::max(cy, 0));
+        ++w->settingGeometry;
+        struct Done {
+            Window* w;
+            ~Done() { --w->settingGeometry; }
+        } done{w};
         if (w->IsChild()) {
             f->setGeometry(QRect(pos, size));
         } else {
