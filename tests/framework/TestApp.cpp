@@ -289,6 +289,30 @@ const DLGTEMPLATE kForm = {WS_CHILD | DS_CONTROL | DS_SETFONT,
                            "MS Shell Dlg",
                            kFormItems};
 
+const DLGITEMTEMPLATE kTestItems[] = {
+    {ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 7, 7, 120, 12, IDC_TEST_EDIT, "Edit", "", nullptr},
+    {BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 24, 120, 10, IDC_TEST_CHECK, "Button", "チェック",
+     nullptr},
+    {BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 30, 40, 50, 14, IDOK, "Button", "OK", nullptr},
+    {BS_PUSHBUTTON | WS_TABSTOP, 0, 84, 40, 50, 14, IDCANCEL, "Button", "キャンセル", nullptr},
+};
+const DLGTEMPLATE kTest = {DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                           0,
+                           4,
+                           0,
+                           0,
+                           141,
+                           60,
+                           nullptr,
+                           nullptr,
+                           "テスト",
+                           9,
+                           0,
+                           0,
+                           0,
+                           "MS UI Gothic",
+                           kTestItems};
+
 // Seven 16 x 20 images on the transparent grey: a framed square in a colour each.
 HBITMAP MakeToolBarStrip() {
     const int count = 7, w = 16, h = 20;
@@ -318,6 +342,7 @@ void RegisterTestResources() {
     ::RegisterBitmapHandle(IDR_MAIN, MakeToolBarStrip());
     ::RegisterDialogResource(IDD_BAR, &kBar);
     ::RegisterDialogResource(IDD_FORM, &kForm);
+    ::RegisterDialogResource(IDD_TEST, &kTest);
 }
 
 } // namespace fwtest

@@ -51,6 +51,7 @@ INT_PTR CDialog::DoModal() {
     CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND hParent = pParent ? pParent->m_hWnd : nullptr;
     m_bModal = true;
+    AfxInstallMessageFilter();
     AfxHookWindowCreate(this);
     INT_PTR result = ::DialogBoxParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(m_nIDTemplate),
                                       hParent, &AfxDlgProc, reinterpret_cast<LPARAM>(this));

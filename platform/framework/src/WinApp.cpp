@@ -41,6 +41,12 @@ LRESULT MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
 CWinApp* AfxGetApp() {
     return g_pApp;
 }
+
+void AfxInstallMessageFilter() {
+    if (g_hMsgFilter == nullptr)
+        g_hMsgFilter =
+            ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+}
 CWnd* AfxGetMainWnd() {
     return g_pApp ? g_pApp->m_pMainWnd : nullptr;
 }
@@ -132,9 +138,7 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 }
 
 int CWinApp::Run() {
-    if (g_hMsgFilter == nullptr)
-        g_hMsgFilter =
-            ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+    AfxInstallMessageFilter();
     bool idle = true;
     LONG idleCount = 0;
     for (;;) {
