@@ -2,8 +2,12 @@
 // an image column, three check-box columns, then name, address and group.
 #include "WinGdi.h"
 #include "WinUser.h"
+#include "WyvTableCtrl.h"
+#include "WyvTableDragWnd.h"
 #include "WyvTableModel.h"
 #include "WyvTablePainter.h"
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -185,6 +189,43 @@ void BM_PaintFullTable(benchmark::State& state) {
     ReleaseDC(nullptr, screen);
 }
 BENCHMARK(BM_PaintFullTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The drag window's slide out (21 steps) and back (11 steps) of 10 ms each, with
+// the repaints between them, over a real window.
+void BM_DragWindowSlides(benchmark::State& state) {
+    CWnd owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 100, 100, 640, 320,
+                   nullptr, nullptr);
+    CWyvTableCtrl table;
+    HWND h = ::CreateWindowEx(0, WYVTABLE_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 8, 8,
+                              600, 300, owner.m_hWnd, reinterpret_cast<HMENU>(1040),
+                              ::GetModuleHandle(nullptr), nullptr);
+    table.SubclassWindow(h);
+    table.InitTable(20, 7);
+    table.SetColumnHeader(3, "アドレス", 0, 1, 0);
+    RECT cell = table.GetCellRect(0, 3);
+    POINT corner{cell.left, cell.top};
+    ::ClientToScreen(h, &corner);
+    RECT screen{corner.x, corner.y, corner.x + cell.right - cell.left,
+                corner.y + cell.bottom - cell.top};
+    double outMs = 0, backMs = 0;
+    for (auto _ : state) {
+        CWyvTableDragWnd drag;
+        auto start = std::chrono::steady_clock::now();
+        drag.Create(&table, &table.GetColumn(3)->header, screen, TRUE);
+        auto middle = std::chrono::steady_clock::now();
+        drag.SlideTo(corner);
+        auto end = std::chrono::steady_clock::now();
+        outMs += std::chrono::duration<double, std::milli>(middle - start).count();
+        backMs += std::chrono::duration<double, std::milli>(end - middle).count();
+        drag.DestroyWindow();
+    }
+    state.counters["slide_out_ms"] = outMs / static_cast<double>(state.iterations());
+    state.counters["slide_back_ms"] = backMs / static_cast<double>(state.iterations());
+    table.DestroyWindow();
+    owner.DestroyWindow();
+}
+BENCHMARK(BM_DragWindowSlides)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

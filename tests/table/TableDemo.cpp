@@ -25,6 +25,31 @@ const Entry kEntries[] = {
     {"中村 葵", "aoi@example.com", "家族", 0},
 };
 
+// Three round class marks (To, CC, BCC) drawn on white, which is masked out.
+HIMAGELIST MakeClassIcons() {
+    HIMAGELIST list = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);
+    const COLORREF colours[] = {RGB(220, 60, 60), RGB(40, 160, 60), RGB(60, 80, 220)};
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    for (COLORREF colour : colours) {
+        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 16, 16);
+        HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+        RECT all{0, 0, 16, 16};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+        HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+        ::Ellipse(dc, 2, 2, 14, 14);
+        ::SelectObject(dc, oldPen);
+        ::SelectObject(dc, oldBrush);
+        ::DeleteObject(brush);
+        ::SelectObject(dc, oldBitmap);
+        ::ImageList_AddMasked(list, bitmap, RGB(255, 255, 255));
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(dc);
+    return list;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,16 +74,16 @@ int main(int argc, char** argv) {
         table.SetColumnHeader(c, titles[c - 1], c >= 2 && c <= 4 ? WYVTA_CENTER : WYVTA_LEFT,
                               WYVTA_VCENTER, 0);
     table.SetColumnAlign(1, WYVTA_CENTER, WYVTA_VCENTER);
+    HIMAGELIST icons = MakeClassIcons();
+    table.SetColumnImageList(1, icons, WYVTA_LEFT, WYVTA_VCENTER);
     table.SetColumnBkColor(5, RGB(200, 200, 255));
     for (int c = 2; c <= 4; ++c)
         table.SetColumnCheckBox(c, TRUE, WYVTA_CENTER, WYVTA_VCENTER, static_cast<COLORREF>(-1));
     const COLORREF classColours[] = {RGB(255, 255, 255), RGB(255, 200, 200), RGB(200, 255, 200),
                                      RGB(200, 200, 255)};
-    // Images of the first column are drawn through the image list once the GUI
-    // layer has one; until then a mark stands in for the class icon.
     for (const Entry& e : kEntries) {
         int row = table.AddRow();
-        table.SetItemText(row, 1, e.recipientClass ? "●" : "");
+        table.SetCellImage(row, 1, e.recipientClass - 1);
         table.SetItemText(row, 5, e.name);
         table.SetItemText(row, 6, e.address);
         table.SetItemText(row, 7, e.group);
@@ -92,5 +117,6 @@ int main(int argc, char** argv) {
     }
     table.DestroyWindow();
     owner.DestroyWindow();
+    ::ImageList_Destroy(icons);
     return 0;
 }

@@ -259,3 +259,33 @@ TEST_F(Painting, PaintingWhileRedrawIsOffAfterDeletions) {
 }
 
 } // namespace
+
+namespace {
+
+// A column image: left-aligned one pixel inside the text rectangle, centred
+// vertically; the text moves right by the image width and 4.
+TEST_F(Painting, ColumnImages) {
+    HIMAGELIST list = ImageList_Create(16, 12, ILC_COLOR32, 2, 2);
+    ASSERT_NE(list, nullptr);
+    std::vector<DWORD> red(16 * 12, 0x00FF0000);
+    HBITMAP bitmap = CreateBitmap(16, 12, 1, 32, red.data());
+    ASSERT_EQ(ImageList_Add(list, bitmap, nullptr), 0);
+    DeleteObject(bitmap);
+    t.SetColumnImageList(2, list, WYVTA_LEFT, WYVTA_VCENTER);
+    t.SetCellImage(2, 2, 0);
+    t.SetItemText(2, 2, "■");
+    Paint();
+    // Cell (150, 40, 249, 59) without its grid pixels.
+    EXPECT_EQ(canvas.at(151, 43), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.at(166, 54), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.at(150, 43), kWhite);
+    EXPECT_EQ(canvas.at(167, 43), kWhite);
+    EXPECT_EQ(canvas.at(151, 42), kWhite);
+    RECT ink = canvas.Ink(RECT{168, 40, 249, 59}, kWhite);
+    EXPECT_NEAR(ink.left, 150 + 16 + 4, 2);
+    // Row 3 has no image.
+    EXPECT_EQ(canvas.at(151, 63), kWhite);
+    ImageList_Destroy(list);
+}
+
+} // namespace

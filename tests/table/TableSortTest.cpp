@@ -33,6 +33,10 @@ struct TypeCase {
     std::vector<std::string> ascending; // column 1 after an ascending sort
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SortByType : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(SortByType, AscendingOrder) {

@@ -5,11 +5,20 @@
 
 #include "WinGdi.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <vector>
+
+// Fontconfig's caches, made once by the toolkit behind the windows, live until
+// the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace tabletest {
 
@@ -89,6 +98,17 @@ protected:
         Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
         Mouse(WM_LBUTTONUP, x, y);
     }
+    // A modifier key going down or up on the focused window, as the keyboard
+    // reports it; the GUI layer's key state follows.
+    static void Modifier(Qt::Key key, bool down) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        if (down)
+            mods = key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier;
+        QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(w, &e);
+    }
     BOOL Key(UINT vk) {
         MSG msg{table.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}, 0};
         return table.PreTranslateMessage(&msg);
@@ -166,6 +186,22 @@ TEST_F(TableWindow, CellClicksSelectAndKeysGoThroughPreTranslation) {
     EXPECT_TRUE(Key(VK_DELETE));
     EXPECT_EQ(table.GetRowCount(), 8u);
     EXPECT_EQ(Codes(), (std::vector<UINT>{WYVTN_DELETEKEY, WYVTN_ROWSDELETED}));
+}
+
+TEST_F(TableWindow, ShiftAndCtrlClicksWithTheKeyboardsState) {
+    table.m_bMultiSelect = TRUE;
+    Click(100, 30);
+    ASSERT_EQ(::GetFocus(), table.m_hWnd);
+    Modifier(Qt::Key_Shift, true);
+    ASSERT_TRUE(::GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    Click(100, 90);
+    Modifier(Qt::Key_Shift, false);
+    EXPECT_EQ(table.GetSelectedCount(), 4);
+    Modifier(Qt::Key_Control, true);
+    Click(100, 50); // a selected row: Ctrl deselects it
+    Modifier(Qt::Key_Control, false);
+    EXPECT_EQ(table.GetSelectedCount(), 3);
+    EXPECT_FALSE(table.IsRowSelected(2));
 }
 
 TEST_F(TableWindow, ScrollBarsAndTheWheel) {
