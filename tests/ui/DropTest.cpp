@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "IK5Library.h"
+#include "ImageDrawing.h"
 #include "PhotoProgress.h"
 
 #include <algorithm>
@@ -104,6 +105,9 @@ protected:
 
 TEST_F(DropTest, FilesAndOneLevelOfFoldersBecomeItemsAndFailuresAreListed) {
     ASSERT_NO_FATAL_FAILURE(Open());
+    // Both views take files from the desktop.
+    EXPECT_TRUE(SingleView()->GetExStyle() & WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(SplitView()->GetExStyle() & WS_EX_ACCEPTFILES);
     LoadErrorReader errors;
     Drop(SingleView(), {Path("single.jpg"), Path("broken.jpg"), Path("folder")});
 
@@ -134,6 +138,33 @@ TEST_F(DropTest, DroppingAnAttachedFileAgainAddsAndListsNothing) {
     Drop(SingleView(), {Path("single.jpg")});
     EXPECT_EQ(doc->Items.GetSize(), 1);
     EXPECT_EQ(errors.Shown, 0);
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST(ImageDrawingTest, GrayAndRgbPixelsFillTheRectangle) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 4);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const BYTE rgb[] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+    RECT left{0, 0, 4, 4};
+    ASSERT_TRUE(DrawImagePixels(memory, rgb, 2, 2, 6, 3, &left));
+    const BYTE gray[] = {200, 200, 200, 200};
+    RECT right{4, 0, 8, 4};
+    ASSERT_TRUE(DrawImagePixels(memory, gray, 2, 2, 2, 1, &right));
+    EXPECT_EQ(GetPixel(memory, 0, 0) & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 3, 3) & 0xFFFFFF, RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(memory, 6, 2) & 0xFFFFFF, RGB(200, 200, 200));
+    EXPECT_FALSE(DrawImagePixels(memory, rgb, 2, 2, 6, 4, &left)); // no 4-channel input
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 } // namespace
