@@ -10,6 +10,7 @@
 #include "Collections.h"
 #include "DocTemplate.h"
 #include "IK5Library.h"
+#include "ImageDrawing.h"
 #include "MainFrame.h"
 #include "PathUtil.h"
 #include "PhotoProgress.h"
@@ -17,6 +18,7 @@
 #include "ProgramResources.h"
 #include "QuillsnapApp.h"
 #include "QuillsnapDoc.h"
+#include "ResizeingDialog.h"
 #include "Resource.h"
 #include "SetupInfo.h"
 #include "ThumbnailView.h"
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
     IniFilePath = PathJoin((work).string().c_str(), "Quillsnap.ini");
     WriteProfileNumber("Setup", "Split", 0, IniFilePath);
     RegisterProgramResources();
+    RegisterPhotoDialogs();
     LoadIK5Library();
+    ConnectImageDrawing();
 
     // The pipeline alone: Prepare of each photo, no window.
     CSetupInfo settings;
