@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "DocTemplate.h"
 #include "IK5Library.h"
+#include "ImageDrawing.h"
 #include "MailerCommand.h"
 #include "MainFrame.h"
 #include "MessageMapEntries.h"
@@ -83,6 +84,7 @@ BOOL CQuillsnapApp::InitInstance() {
     IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
     InstallHooks();
     LoadIK5Library(); // missing libraries only make photo operations fail
+    ConnectImageDrawing();
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
                                           RUNTIME_CLASS(CMainFrame),
@@ -100,6 +102,7 @@ BOOL CQuillsnapApp::InitInstance() {
 
 int CQuillsnapApp::ExitInstance() {
     RemoveHooks();
+    DisconnectImageDrawing();
     FreeIK5Library();
     if (m_mutex) {
         if (m_ownsMutex)

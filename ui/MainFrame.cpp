@@ -156,6 +156,14 @@ void CMainFrame::SwapClientLayout() {
     hidden->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     shown->SetDlgCtrlID(AFX_IDW_PANE_FIRST + 1);
     RecalcLayout(TRUE);
+    // Commands reach the document through the active view: keep one that the
+    // user can see, so the document's commands stay available in either layout.
+    CView* active = GetActiveView();
+    if (!active || !active->IsWindowVisible()) {
+        CWnd* thumbnails = IsSplitLayoutShown() ? m_wndSplitter.GetPane(1, 0) : hidden;
+        if (auto* view = dynamic_cast<CView*>(thumbnails))
+            SetActiveView(view, FALSE);
+    }
 }
 
 void CMainFrame::SyncClientLayout() {

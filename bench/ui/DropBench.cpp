@@ -10,6 +10,7 @@
 #include "Collections.h"
 #include "DocTemplate.h"
 #include "IK5Library.h"
+#include "ImageDrawing.h"
 #include "MainFrame.h"
 #include "PathUtil.h"
 #include "PhotoProgress.h"
@@ -17,12 +18,14 @@
 #include "ProgramResources.h"
 #include "QuillsnapApp.h"
 #include "QuillsnapDoc.h"
+#include "ResizeingDialog.h"
 #include "Resource.h"
 #include "SetupInfo.h"
 #include "ThumbnailView.h"
 #include "UiMessages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +47,16 @@ double Milliseconds(Clock::duration d) {
 
 std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, int count) {
     std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file())
+    // Photos only: an unreadable file would open the load-error dialog.
+    const std::vector<std::string> kinds = {".jpg", ".jpeg", ".png",  ".gif",
+                                            ".bmp", ".tif",  ".tiff", ".webp"};
+    for (const auto& entry : fs::directory_iterator(from)) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (entry.is_regular_file() && std::find(kinds.begin(), kinds.end(), ext) != kinds.end())
             sources.push_back(entry.path());
+    }
     std::sort(sources.begin(), sources.end());
     std::vector<std::string> copies;
     fs::create_directories(to);
@@ -87,7 +97,9 @@ int main(int argc, char** argv) {
     IniFilePath = PathJoin((work).string().c_str(), "Quillsnap.ini");
     WriteProfileNumber("Setup", "Split", 0, IniFilePath);
     RegisterProgramResources();
+    RegisterPhotoDialogs();
     LoadIK5Library();
+    ConnectImageDrawing();
 
     // The pipeline alone: Prepare of each photo, no window.
     CSetupInfo settings;
@@ -127,8 +139,9 @@ int main(int argc, char** argv) {
     std::printf("overhead of the program over the pipeline: %.1f%%\n",
                 100.0 * (Milliseconds(dropped) / Milliseconds(pipeline) - 1.0));
 
-    // Cancel: a new mail, then a drop cancelled 300 ms in.
-    doc->OnNewDocument();
+    // Cancel: the list emptied, then a drop cancelled 300 ms in.
+    while (doc->Items.GetSize() > 0)
+        doc->RemoveItem(static_cast<int>(doc->Items.GetSize()) - 1);
     SetTimer(nullptr, 0, 300, &PressCancel);
     view->AddDroppedPaths(paths);
     const auto stopped = Clock::now();

@@ -1,0 +1,51 @@
+// The program as it starts, with one addition for looking at it under Xvfb:
+// a moment after start-up it hands the files named on its command line to the
+// visible thumbnail view as a drop handle, as the desktop would after a drag.
+// tests/ui/screenshot_tour.sh drives it with xdotool and takes screenshots.
+#include "QuillsnapApp.h"
+
+#include "FrameWnd.h"
+#include "ShellApi.h"
+#include "Wnd.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> DroppedPaths;
+
+void DropNow(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    CWnd* main = AfxGetMainWnd();
+    CWnd* view = main ? main->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+    if (!view)
+        return;
+    std::vector<const char*> raw;
+    for (const std::string& p : DroppedPaths)
+        raw.push_back(p.c_str());
+    HDROP drop = CreateDropHandle(raw.data(), static_cast<UINT>(raw.size()), POINT{100, 100});
+    view->PostMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+class CTourApp : public CQuillsnapApp {
+public:
+    BOOL InitInstance() override {
+        if (!CQuillsnapApp::InitInstance())
+            return FALSE;
+        if (!DroppedPaths.empty())
+            SetTimer(nullptr, 0, 2500, &DropNow);
+        return TRUE;
+    }
+};
+
+CTourApp theApp;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        DroppedPaths.emplace_back(argv[i]);
+    // The framework's command line would take the first path as a document to open.
+    return AfxWinMain(1, argv);
+}
