@@ -43,6 +43,7 @@ TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.NoteFont.lfClipPrecision, 2);
     EXPECT_EQ(s.NoteFont.lfQuality, 1);
     EXPECT_STREQ(s.NoteFont.lfFaceName, "ＭＳ 明朝");
+    EXPECT_NE(s.NoteFontObject, nullptr);
 }
 
 TEST_F(SetupInfoTest, StoredValuesAreUsedUnclamped) {
@@ -127,4 +128,5 @@ TEST_F(SetupInfoTest, LongFaceNamesAreCutAtACharacterBoundary) {
     f.lfHeight = -20;
     s.SetNoteFont(f);
     EXPECT_EQ(s.NoteFont.lfHeight, -20);
+    EXPECT_NE(s.NoteFontObject, nullptr);
 }
