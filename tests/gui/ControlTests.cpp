@@ -20,8 +20,22 @@ const DLGITEMTEMPLATE kItems[] = {
     {BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 10, 40, 50, 14, IDOK, WC_BUTTON, "OK", nullptr},
     {BS_PUSHBUTTON | WS_TABSTOP, 0, 70, 40, 50, 14, IDCANCEL, WC_BUTTON, "キャンセル", nullptr},
 };
-const DLGTEMPLATE kDialog = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 4, 0, 0, 140, 60, nullptr,
-                             nullptr, "設定", 8, FW_NORMAL, 0, SHIFTJIS_CHARSET, "MS Shell Dlg", kItems};
+const DLGTEMPLATE kDialog = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                             0,
+                             4,
+                             0,
+                             0,
+                             140,
+                             60,
+                             nullptr,
+                             nullptr,
+                             "設定",
+                             8,
+                             FW_NORMAL,
+                             0,
+                             SHIFTJIS_CHARSET,
+                             "MS Shell Dlg",
+                             kItems};
 
 struct DialogRun {
     std::function<void(HWND)> onInit;
@@ -82,7 +96,8 @@ TEST_F(Controls, DialogUnitsFollowTheTemplateFontsBaseUnits) {
     EXPECT_GE(u.cy, 11);
     RECT r{10, 20, 50, 32};
     MapDialogRect(dlg, &r);
-    EXPECT_EQ(r, (RECT{MulDiv(10, u.cx, 4), MulDiv(20, u.cy, 8), MulDiv(50, u.cx, 4), MulDiv(32, u.cy, 8)}));
+    EXPECT_EQ(r, (RECT{MulDiv(10, u.cx, 4), MulDiv(20, u.cy, 8), MulDiv(50, u.cx, 4),
+                       MulDiv(32, u.cy, 8)}));
     HWND edit = GetDlgItem(dlg, 2006);
     RECT er{};
     GetWindowRect(edit, &er);
@@ -95,7 +110,8 @@ TEST_F(Controls, DialogUnitsFollowTheTemplateFontsBaseUnits) {
     GetClientRect(dlg, &client);
     EXPECT_EQ(client.right, MulDiv(140, u.cx, 4));
     EXPECT_EQ(client.bottom, MulDiv(60, u.cy, 8));
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT, 0, 0)), reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT, 0, 0)),
+              reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)));
     EXPECT_EQ(GetWindow(dlg, GW_CHILD), edit) << "controls in template order";
     DestroyWindow(dlg);
     g_run = nullptr;
@@ -108,9 +124,18 @@ TEST_F(Controls, ModalDialogEndsByEnterEscapeAndCloseBoxWithTheOwnerDisabled) {
         INT_PTR expected;
     };
     const Row rows[] = {
-        {"Enter presses the default button", [](HWND dlg) { Key(GetDlgItem(dlg, 2006), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"); }, IDOK},
-        {"Escape cancels", [](HWND dlg) { Key(GetDlgItem(dlg, 2006), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"); }, IDCANCEL},
-        {"close box cancels", [](HWND dlg) { PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+        {"Enter presses the default button",
+         [](HWND dlg) {
+             Key(GetDlgItem(dlg, 2006), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+         },
+         IDOK},
+        {"Escape cancels",
+         [](HWND dlg) {
+             Key(GetDlgItem(dlg, 2006), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+         },
+         IDCANCEL},
+        {"close box cancels", [](HWND dlg) { PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         IDCANCEL},
         {"Enter on a focused push button presses it",
          [](HWND dlg) {
              SetFocus(GetDlgItem(dlg, IDCANCEL));
@@ -165,16 +190,18 @@ TEST_F(Controls, TabMovesThroughTabStopsAndTheMessageFilterHookSeesTheModalLoop)
 }
 
 TEST_F(Controls, NotificationsReachTheParentAndAreReflectedToTheControl) {
-    HWND edit = CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, owner,
-                               reinterpret_cast<HMENU>(101), nullptr, nullptr);
+    HWND edit = CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20,
+                               owner, reinterpret_cast<HMENU>(101), nullptr, nullptr);
     static std::vector<WORD> reflected;
     static WNDPROC old;
     reflected.clear();
-    old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == OCM_COMMAND)
-            reflected.push_back(HIWORD(w));
-        return CallWindowProc(old, h, m, w, l);
-    })));
+    old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        edit, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == OCM_COMMAND)
+                reflected.push_back(HIWORD(w));
+            return CallWindowProc(old, h, m, w, l);
+        })));
     Log().clear();
     SetWindowText(edit, "800");
     std::vector<WORD> codes;
@@ -182,9 +209,10 @@ TEST_F(Controls, NotificationsReachTheParentAndAreReflectedToTheControl) {
         if (l.hwnd == owner && l.msg == WM_COMMAND && LOWORD(l.wParam) == 101)
             codes.push_back(HIWORD(l.wParam));
     EXPECT_EQ(codes, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
-    EXPECT_EQ(reflected, (std::vector<WORD>{EN_UPDATE, EN_CHANGE})) << "the parent's default handling reflects them";
-    HWND button = CreateWindowEx(0, WC_BUTTON, "押す", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 30, 80, 24, owner,
-                                 reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    EXPECT_EQ(reflected, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}))
+        << "the parent's default handling reflects them";
+    HWND button = CreateWindowEx(0, WC_BUTTON, "押す", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 30,
+                                 80, 24, owner, reinterpret_cast<HMENU>(102), nullptr, nullptr);
     Log().clear();
     Mouse(button, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
     Mouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
@@ -217,7 +245,8 @@ TEST_F(Controls, AutomaticRadioButtonsFormGroupsAndCheckBoxesToggle) {
     EXPECT_EQ(IsDlgButtonChecked(owner, 5), static_cast<UINT>(BST_CHECKED));
     HWND manual = make(WC_BUTTON, BS_CHECKBOX, 6);
     SendMessage(manual, BM_CLICK, 0, 0);
-    EXPECT_EQ(IsDlgButtonChecked(owner, 6), static_cast<UINT>(BST_UNCHECKED)) << "BS_CHECKBOX leaves the tick to the owner";
+    EXPECT_EQ(IsDlgButtonChecked(owner, 6), static_cast<UINT>(BST_UNCHECKED))
+        << "BS_CHECKBOX leaves the tick to the owner";
     CheckRadioButton(owner, 1, 3, 2);
     EXPECT_EQ(IsDlgButtonChecked(owner, 2), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(IsDlgButtonChecked(owner, 3), static_cast<UINT>(BST_UNCHECKED));
@@ -225,8 +254,8 @@ TEST_F(Controls, AutomaticRadioButtonsFormGroupsAndCheckBoxesToggle) {
 
 TEST_F(Controls, ControlColourAnswerColoursTheEdit) {
     HBRUSH green = CreateSolidBrush(RGB(220, 255, 220));
-    HWND edit = CreateWindowEx(0, WC_EDIT, "a", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 0, 100, 20, owner,
-                               reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, WC_EDIT, "a", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 0, 100, 20,
+                               owner, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
     UINT asked = 0;
     SetHandler([&](HWND, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
         if ((m == WM_CTLCOLOREDIT || m == WM_CTLCOLORSTATIC) && reinterpret_cast<HWND>(l) == edit) {
@@ -247,9 +276,12 @@ TEST_F(Controls, ControlColourAnswerColoursTheEdit) {
 }
 
 TEST_F(Controls, UpDownAsksItsOwnerAndKeepsItsBuddyShowingTheNumber) {
-    HWND buddy = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_CENTER, 100, 10, 40, 20,
-                                owner, reinterpret_cast<HMENU>(2047), nullptr, nullptr);
-    HWND ud = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS,
+    HWND buddy =
+        CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_CENTER,
+                       100, 10, 40, 20, owner, reinterpret_cast<HMENU>(2047), nullptr, nullptr);
+    HWND ud = CreateWindowEx(0, UPDOWN_CLASS, "",
+                             WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT |
+                                 UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS,
                              0, 0, 12, 20, owner, reinterpret_cast<HMENU>(2046), nullptr, nullptr);
     ASSERT_TRUE(ud);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(ud, UDM_GETBUDDY, 0, 0)), buddy);
@@ -286,8 +318,9 @@ TEST_F(Controls, UpDownAsksItsOwnerAndKeepsItsBuddyShowingTheNumber) {
 }
 
 TEST_F(Controls, SortedListBoxKeepsItemsInOrderAndNotifiesOnlyUserSelections) {
-    HWND lb = CreateWindowEx(0, WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 0, 0, 200, 100, owner,
-                             reinterpret_cast<HMENU>(1029), nullptr, nullptr);
+    HWND lb = CreateWindowEx(0, WC_LISTBOX, "",
+                             WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 0, 0, 200,
+                             100, owner, reinterpret_cast<HMENU>(1029), nullptr, nullptr);
     for (const char* s : {"/b/写真.jpg", "/a/z.jpg", "/A/y.jpg"})
         SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     char buf[64];
@@ -297,7 +330,8 @@ TEST_F(Controls, SortedListBoxKeepsItemsInOrderAndNotifiesOnlyUserSelections) {
     EXPECT_STREQ(buf, "/a/z.jpg");
     SendMessage(lb, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(buf));
     EXPECT_STREQ(buf, "/b/写真.jpg");
-    EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 2, 0), static_cast<LRESULT>(std::strlen("/b/写真.jpg")));
+    EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 2, 0),
+              static_cast<LRESULT>(std::strlen("/b/写真.jpg")));
     Log().clear();
     SendMessage(lb, LB_SETCURSEL, 1, 0);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
@@ -319,15 +353,17 @@ TEST_F(Controls, EditUsesByteOffsetsOfItsUtf8TextAndFiltersDigits) {
     auto* line = qobject_cast<QLineEdit*>(FrameOf(edit));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->selectedText(), QStringLiteral("abc"));
-    HWND number = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 30, 100, 20, owner,
-                                 reinterpret_cast<HMENU>(2006), nullptr, nullptr);
+    HWND number = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 30, 100, 20,
+                                 owner, reinterpret_cast<HMENU>(2006), nullptr, nullptr);
     for (char c : {'8', 'x', '0', '0'})
         SendMessage(number, WM_CHAR, static_cast<WPARAM>(c), 1);
     char text[16];
     GetWindowText(number, text, sizeof text);
     EXPECT_STREQ(text, "800");
-    HWND multi = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOHSCROLL, 0, 60,
-                                200, 60, owner, reinterpret_cast<HMENU>(1002), nullptr, nullptr);
+    HWND multi = CreateWindowEx(
+        0, WC_EDIT, "",
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOHSCROLL, 0, 60,
+        200, 60, owner, reinterpret_cast<HMENU>(1002), nullptr, nullptr);
     SetWindowText(multi, "一行目\r\n二行目\r\n");
     EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 3);
     char body[64];

@@ -108,10 +108,10 @@ TEST(Gdi, SunkenAndRaisedEdgesUseTheThreeDColoursAndAdjust) {
         COLORREF outerTopLeft, innerTopLeft, innerBottomRight, outerBottomRight;
     };
     const Row rows[] = {
-        {EDGE_SUNKEN, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT),
-         GetSysColor(COLOR_BTNHIGHLIGHT)},
-        {EDGE_RAISED, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
-         GetSysColor(COLOR_3DDKSHADOW)},
+        {EDGE_SUNKEN, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW),
+         GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT)},
+        {EDGE_RAISED, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT),
+         GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW)},
     };
     for (const Row& r : rows) {
         Canvas cv(12, 12);
@@ -123,7 +123,8 @@ TEST(Gdi, SunkenAndRaisedEdgesUseTheThreeDColoursAndAdjust) {
         EXPECT_EQ(cv.at(2, 2), r.innerTopLeft);
         EXPECT_EQ(cv.at(9, 5), r.innerBottomRight);
         EXPECT_EQ(cv.at(10, 5), r.outerBottomRight);
-        EXPECT_EQ(cv.at(10, 1), r.outerBottomRight) << "top-right corner belongs to the bottom-right colour";
+        EXPECT_EQ(cv.at(10, 1), r.outerBottomRight)
+            << "top-right corner belongs to the bottom-right colour";
         EXPECT_EQ(cv.at(5, 5), White) << "no fill without BF_MIDDLE";
     }
 }
@@ -167,8 +168,9 @@ TEST(Gdi, MergePenOrsTheGreyBrushIntoEveryPixel) {
 }
 
 TEST(Gdi, TextAlignmentPutsTheReferencePointLeftCentreOrRight) {
-    HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_STROKE_PRECIS,
-                            NONANTIALIASED_QUALITY, VARIABLE_PITCH, "MS UI Gothic");
+    HFONT font =
+        CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
+                   CLIP_STROKE_PRECIS, NONANTIALIASED_QUALITY, VARIABLE_PITCH, "MS UI Gothic");
     struct Row {
         UINT align;
         const char* name;
@@ -186,7 +188,9 @@ TEST(Gdi, TextAlignmentPutsTheReferencePointLeftCentreOrRight) {
         ASSERT_GT(ink.right, ink.left) << row.name;
         EXPECT_GE(ink.top, 10) << row.name << ": TA_TOP puts the cell's top at y";
         EXPECT_LE(ink.bottom, 10 + ext.cy) << row.name;
-        int expectedLeft = row.align == TA_LEFT ? 200 : row.align == TA_CENTER ? 200 - ext.cx / 2 : 200 - ext.cx;
+        int expectedLeft = row.align == TA_LEFT     ? 200
+                           : row.align == TA_CENTER ? 200 - ext.cx / 2
+                                                    : 200 - ext.cx;
         EXPECT_NEAR(ink.left, expectedLeft, 2) << row.name;
         EXPECT_NEAR(ink.right, expectedLeft + ext.cx, 3) << row.name;
     }
@@ -232,14 +236,15 @@ TEST(Gdi, FontFacesMapToInstalledJapaneseFaces) {
         const char* installed;
     };
     const Row rows[] = {{"MS UI Gothic", "IPAPGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
-                        {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ 明朝", "IPAMincho"},
-                        {"ＭＳ Ｐ明朝", "IPAPMincho"},   {"MS Shell Dlg", "IPAPGothic"}};
+                        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"},
+                        {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"MS Shell Dlg", "IPAPGothic"}};
     for (const Row& r : rows) {
         char face[64];
         GetMappedFaceName(r.windowsFace, face, sizeof face);
         EXPECT_STREQ(face, r.installed) << r.windowsFace;
     }
-    HFONT f = CreateFont(-17, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH, "ＭＳ ゴシック");
+    HFONT f = CreateFont(-17, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
+                         "ＭＳ ゴシック");
     LOGFONT lf{};
     ASSERT_EQ(GetObject(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
     EXPECT_EQ(lf.lfHeight, -17);

@@ -25,20 +25,49 @@ LRESULT LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 const char* Name(UINT m) {
     static const std::map<UINT, const char*> names = {
-        {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
-        {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
-        {WM_ENABLE, "WM_ENABLE"}, {WM_PAINT, "WM_PAINT"}, {WM_CLOSE, "WM_CLOSE"}, {WM_ERASEBKGND, "WM_ERASEBKGND"},
-        {WM_SHOWWINDOW, "WM_SHOWWINDOW"}, {WM_SETCURSOR, "WM_SETCURSOR"}, {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
-        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"}, {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
-        {WM_NCCREATE, "WM_NCCREATE"}, {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_KEYDOWN, "WM_KEYDOWN"},
-        {WM_KEYUP, "WM_KEYUP"}, {WM_CHAR, "WM_CHAR"}, {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"},
-        {WM_COMMAND, "WM_COMMAND"}, {WM_SYSCOMMAND, "WM_SYSCOMMAND"}, {WM_TIMER, "WM_TIMER"},
-        {WM_HSCROLL, "WM_HSCROLL"}, {WM_VSCROLL, "WM_VSCROLL"}, {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
-        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"}, {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
-        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
-        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {WM_DROPFILES, "WM_DROPFILES"}, {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
-        {WM_NOTIFY, "WM_NOTIFY"}, {WM_INITDIALOG, "WM_INITDIALOG"}, {WM_STYLECHANGED, "WM_STYLECHANGED"},
-        {WM_STYLECHANGING, "WM_STYLECHANGING"}, {WM_USER, "WM_USER"}};
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_ENABLE, "WM_ENABLE"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_SETCURSOR, "WM_SETCURSOR"},
+        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+        {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+        {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCDESTROY, "WM_NCDESTROY"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_HSCROLL, "WM_HSCROLL"},
+        {WM_VSCROLL, "WM_VSCROLL"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+        {WM_RBUTTONUP, "WM_RBUTTONUP"},
+        {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+        {WM_DROPFILES, "WM_DROPFILES"},
+        {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
+        {WM_NOTIFY, "WM_NOTIFY"},
+        {WM_INITDIALOG, "WM_INITDIALOG"},
+        {WM_STYLECHANGED, "WM_STYLECHANGED"},
+        {WM_STYLECHANGING, "WM_STYLECHANGING"},
+        {WM_USER, "WM_USER"}};
     auto it = names.find(m);
     return it == names.end() ? nullptr : it->second;
 }
@@ -59,7 +88,9 @@ std::vector<Logged>& Log() {
     return log;
 }
 
-void SetHandler(Handler handler) { g_handler = std::move(handler); }
+void SetHandler(Handler handler) {
+    g_handler = std::move(handler);
+}
 
 const char* LoggingClass(UINT classStyle) {
     static std::map<UINT, std::string> names;
@@ -78,7 +109,8 @@ const char* LoggingClass(UINT classStyle) {
     return stored.c_str();
 }
 
-HWND CreateLogged(DWORD style, int x, int y, int cx, int cy, HWND parent, UINT classStyle, UINT id) {
+HWND CreateLogged(DWORD style, int x, int y, int cx, int cy, HWND parent, UINT classStyle,
+                  UINT id) {
     return CreateWindowEx(0, LoggingClass(classStyle), "test", style, x, y, cx, cy, parent,
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
 }
@@ -116,7 +148,8 @@ bool PumpUntil(const std::function<bool()>& pred, int ms) {
 std::vector<UINT> Messages(HWND hwnd, const std::vector<UINT>& only) {
     std::vector<UINT> out;
     for (const Logged& l : Log())
-        if (l.hwnd == hwnd && (only.empty() || std::find(only.begin(), only.end(), l.msg) != only.end()))
+        if (l.hwnd == hwnd &&
+            (only.empty() || std::find(only.begin(), only.end(), l.msg) != only.end()))
             out.push_back(l.msg);
     return out;
 }
@@ -136,20 +169,27 @@ std::string Diff(const std::vector<UINT>& expected, const std::vector<UINT>& act
     for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
         std::string e = i < expected.size() ? NameOf(expected[i]) : "-";
         std::string a = i < actual.size() ? NameOf(actual[i]) : "-";
-        s << (e == a ? "   " : " ! ") << i << "  " << e << std::string(e.size() < 22 ? 22 - e.size() : 1, ' ') << a << "\n";
+        s << (e == a ? "   " : " ! ") << i << "  " << e
+          << std::string(e.size() < 22 ? 22 - e.size() : 1, ' ') << a << "\n";
     }
     return s.str();
 }
 
-QWidget* ClientOf(HWND hwnd) { return gui::W(hwnd) ? gui::W(hwnd)->client.data() : nullptr; }
-QWidget* FrameOf(HWND hwnd) { return gui::W(hwnd) ? gui::W(hwnd)->frame.data() : nullptr; }
+QWidget* ClientOf(HWND hwnd) {
+    return gui::W(hwnd) ? gui::W(hwnd)->client.data() : nullptr;
+}
+QWidget* FrameOf(HWND hwnd) {
+    return gui::W(hwnd) ? gui::W(hwnd)->frame.data() : nullptr;
+}
 
-void Mouse(HWND hwnd, QEvent::Type type, Qt::MouseButton button, QPoint client, Qt::KeyboardModifiers mods) {
+void Mouse(HWND hwnd, QEvent::Type type, Qt::MouseButton button, QPoint client,
+           Qt::KeyboardModifiers mods) {
     QWidget* w = ClientOf(hwnd);
     QPoint global = w->mapToGlobal(client);
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
-    QMouseEvent e(type, QPointF(client), QPointF(client), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  buttons, mods);
+    Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent e(type, QPointF(client), QPointF(client), QPointF(global),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
     QApplication::sendEvent(w, &e);
 }
 

@@ -30,8 +30,8 @@ using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
 void SetHandler(Handler handler);
 // Registers (once) and returns a logging class name with the given class style.
 const char* LoggingClass(UINT classStyle = 0);
-HWND CreateLogged(DWORD style, int x, int y, int cx, int cy, HWND parent = nullptr, UINT classStyle = 0,
-                  UINT id = 0);
+HWND CreateLogged(DWORD style, int x, int y, int cx, int cy, HWND parent = nullptr,
+                  UINT classStyle = 0, UINT id = 0);
 // Dispatches every waiting message (and toolkit event).
 void Pump();
 // Waits up to ms for a message matching pred, dispatching everything.

@@ -53,7 +53,9 @@ TEST_F(Messages_, ChildCreationAndDestructionFollowWindowsOrder) {
     HWND child = CreateLogged(WS_CHILD | WS_VISIBLE, 5, 6, 50, 40, top, 0, 7);
     ASSERT_TRUE(child);
     std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW};
-    EXPECT_EQ(Diff(expected, Messages(child, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW})), "");
+    EXPECT_EQ(
+        Diff(expected, Messages(child, {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW})),
+        "");
     EXPECT_EQ(GetDlgCtrlID(child), 7);
     EXPECT_EQ(GetParent(child), top);
     RECT rc{};
@@ -104,7 +106,8 @@ TEST_F(Messages_, SetCursorComesBeforeEachMouseMove) {
     Mouse(top, QEvent::MouseMove, Qt::NoButton, QPoint(20, 12));
     Pump();
     std::vector<UINT> only{WM_SETCURSOR, WM_MOUSEMOVE};
-    EXPECT_EQ(Diff({WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_MOUSEMOVE}, Messages(top, only)), "");
+    EXPECT_EQ(Diff({WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_MOUSEMOVE}, Messages(top, only)),
+              "");
     const Logged& last = Log().back();
     EXPECT_EQ(last.msg, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_EQ(GET_X_LPARAM(last.lParam), 20);
@@ -127,7 +130,8 @@ TEST_F(Messages_, DoubleClicksOnlyForClassesThatAskForThem) {
         Mouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(5, 5));
         Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
         Pump();
-        EXPECT_EQ(Diff(row.expected, Messages(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK})), "")
+        EXPECT_EQ(Diff(row.expected, Messages(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK})),
+                  "")
             << "class style " << row.classStyle;
         DestroyWindow(w);
     }
@@ -163,7 +167,9 @@ TEST_F(Messages_, KeyboardHookSeesAltPressAndReleaseAsSystemKeys) {
     UnhookWindowsHookEx(g_hook);
     ASSERT_EQ(g_keysSeen.size(), 2u);
     EXPECT_EQ(g_keysSeen[0], static_cast<WPARAM>(VK_MENU));
-    EXPECT_EQ(Diff({WM_SYSKEYDOWN, WM_SYSKEYUP}, Messages(top, {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KEYDOWN, WM_KEYUP})), "");
+    EXPECT_EQ(Diff({WM_SYSKEYDOWN, WM_SYSKEYUP},
+                   Messages(top, {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_KEYDOWN, WM_KEYUP})),
+              "");
 }
 
 TEST_F(Messages_, KeyDownIsTranslatedIntoCharacters) {
@@ -171,7 +177,8 @@ TEST_F(Messages_, KeyDownIsTranslatedIntoCharacters) {
     Key(top, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     Key(top, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
     Pump();
-    EXPECT_EQ(Diff({WM_KEYDOWN, WM_CHAR, WM_KEYUP}, Messages(top, {WM_KEYDOWN, WM_CHAR, WM_KEYUP})), "");
+    EXPECT_EQ(Diff({WM_KEYDOWN, WM_CHAR, WM_KEYUP}, Messages(top, {WM_KEYDOWN, WM_CHAR, WM_KEYUP})),
+              "");
     for (const Logged& l : Log()) {
         if (l.msg == WM_KEYDOWN) {
             EXPECT_EQ(l.wParam, static_cast<WPARAM>('A'));
@@ -190,7 +197,8 @@ TEST_F(Messages_, TimersArriveAfterPostedMessagesAndStopWhenKilled) {
     PostMessage(top, WM_USER + 5, 0, 0);
     MSG m{};
     ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 5)) << "a due timer waits behind posted messages";
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 5))
+        << "a due timer waits behind posted messages";
     ASSERT_TRUE(PumpUntil([&] { return !Messages(top, {WM_TIMER}).empty(); }));
     EXPECT_TRUE(KillTimer(top, 1));
     Log().clear();
@@ -245,8 +253,9 @@ TEST_F(Messages_, SubclassingRoutesMessagesThroughTheNewProcedure) {
     static WNDPROC old;
     static int seen;
     seen = 0;
-    old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(
-        +[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        top, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_USER + 7) {
                 ++seen;
                 return 42;

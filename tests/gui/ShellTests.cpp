@@ -104,7 +104,8 @@ TEST_F(Shell, MenuResourcesAcceleratorsAndStrings) {
     EXPECT_TRUE(SetMenu(owner, bar));
     EXPECT_EQ(GetMenu(owner), bar);
 
-    static const ACCEL accels[] = {{FVIRTKEY | FCONTROL, 'N', 57600}, {FVIRTKEY | FCONTROL, 'M', 32784}};
+    static const ACCEL accels[] = {{FVIRTKEY | FCONTROL, 'N', 57600},
+                                   {FVIRTKEY | FCONTROL, 'M', 32784}};
     RegisterAcceleratorResource(128, accels, 2);
     HACCEL table = LoadAccelerators(nullptr, MAKEINTRESOURCE(128));
     SetFocus(owner);
@@ -136,14 +137,17 @@ TEST_F(Shell, MessageBoxReturnsTheWindowsResultOfTheButtonAndDisablesItsOwner) {
         ownerDisabled = !IsWindowEnabled(owner);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                EXPECT_EQ(box->text(), QString::fromUtf8("選択されているアドレスを消去します。\nよろしいですか？"));
+                EXPECT_EQ(
+                    box->text(),
+                    QString::fromUtf8("選択されているアドレスを消去します。\nよろしいですか？"));
                 EXPECT_EQ(box->icon(), QMessageBox::Question);
                 for (QAbstractButton* b : box->buttons())
                     if (b->text() == QString::fromUtf8("キャンセル"))
                         b->click();
             }
     });
-    int r = MessageBox(owner, "選択されているアドレスを消去します。\nよろしいですか？", "Quillsnap", MB_OKCANCEL | MB_ICONQUESTION);
+    int r = MessageBox(owner, "選択されているアドレスを消去します。\nよろしいですか？", "Quillsnap",
+                       MB_OKCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(r, IDCANCEL);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -202,7 +206,9 @@ TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     LPITEMIDLIST list = nullptr;
     ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &list), S_OK);
     SHFILEINFO info{};
-    EXPECT_NE(SHGetFileInfo(reinterpret_cast<LPCSTR>(list), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME | SHGFI_ICON), 0u);
+    EXPECT_NE(SHGetFileInfo(reinterpret_cast<LPCSTR>(list), 0, &info, sizeof info,
+                            SHGFI_PIDL | SHGFI_DISPLAYNAME | SHGFI_ICON),
+              0u);
     EXPECT_STRNE(info.szDisplayName, "");
     if (info.hIcon)
         DestroyIcon(info.hIcon);
@@ -251,7 +257,8 @@ TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {
     FillRect(mem, &c, green);
     ImageList_Draw(list, 1, mem, 10, 10, ILD_NORMAL);
     EXPECT_EQ(GetPixel(mem, 10 + 30 - 24, 10 + 5), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(mem, 10 + 20, 10 + 14), RGB(0, 255, 0)) << "masked pixels keep the background";
+    EXPECT_EQ(GetPixel(mem, 10 + 20, 10 + 14), RGB(0, 255, 0))
+        << "masked pixels keep the background";
     SelectObject(mem, old);
     DeleteObject(canvas);
     DeleteObject(strip);
@@ -266,8 +273,10 @@ TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {
 #include <QToolTip>
 
 TEST_F(Shell, ToolTipsShowTheToolsTextOrAskTheOwnerForIt) {
-    HWND button = CreateWindowEx(0, WC_BUTTON, "送信", WS_CHILD | WS_VISIBLE, 0, 0, 80, 24, owner, reinterpret_cast<HMENU>(1022), nullptr, nullptr);
-    HWND tips = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    HWND button = CreateWindowEx(0, WC_BUTTON, "送信", WS_CHILD | WS_VISIBLE, 0, 0, 80, 24, owner,
+                                 reinterpret_cast<HMENU>(1022), nullptr, nullptr);
+    HWND tips = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                               nullptr, nullptr);
     ASSERT_TRUE(tips);
     TOOLINFO ti{};
     ti.cbSize = sizeof ti;
@@ -296,14 +305,16 @@ TEST_F(Shell, ToolTipsShowTheToolsTextOrAskTheOwnerForIt) {
         }
         return false;
     });
-    QHelpEvent inArea(QEvent::ToolTip, QPoint(120, 120), ClientOf(owner)->mapToGlobal(QPoint(120, 120)));
+    QHelpEvent inArea(QEvent::ToolTip, QPoint(120, 120),
+                      ClientOf(owner)->mapToGlobal(QPoint(120, 120)));
     QApplication::sendEvent(ClientOf(owner), &inArea);
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8("アドレス帳"));
     SendMessage(tips, TTM_ACTIVATE, FALSE, 0);
     QToolTip::showText(QPoint(0, 0), QStringLiteral("other"));
     QHelpEvent again(QEvent::ToolTip, QPoint(5, 5), FrameOf(button)->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(FrameOf(button), &again);
-    EXPECT_NE(QToolTip::text(), QString::fromUtf8("メールを送信")) << "an inactive tool tip control stays silent";
+    EXPECT_NE(QToolTip::text(), QString::fromUtf8("メールを送信"))
+        << "an inactive tool tip control stays silent";
     QToolTip::hideText();
     SetHandler(nullptr);
 }

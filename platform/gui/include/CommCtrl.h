@@ -361,9 +361,9 @@ using LPNMUPDOWN = NMUPDOWN*;
 struct TOOLINFO {
     UINT cbSize;
     UINT uFlags;
-    HWND hwnd;     // the window that owns the tool (and gets TTN_GETDISPINFO)
-    UINT_PTR uId;  // tool id, or with TTF_IDISHWND the tool's window
-    RECT rect;     // tool area in hwnd's client coordinates (without TTF_IDISHWND)
+    HWND hwnd;    // the window that owns the tool (and gets TTN_GETDISPINFO)
+    UINT_PTR uId; // tool id, or with TTF_IDISHWND the tool's window
+    RECT rect;    // tool area in hwnd's client coordinates (without TTF_IDISHWND)
     HINSTANCE hinst;
     LPSTR lpszText; // text, MAKEINTRESOURCE(string id) or LPSTR_TEXTCALLBACK
     LPARAM lParam;
@@ -435,7 +435,9 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 // index -1 appends; returns the index of the image.
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
-inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) {
+    return ImageList_ReplaceIcon(list, -1, icon);
+}
 BOOL ImageList_Remove(HIMAGELIST list, int index); // -1: all
 // ILD_NORMAL draws over the background colour (none by default: masked);
 // ILD_TRANSPARENT always masked.

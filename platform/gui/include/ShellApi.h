@@ -69,8 +69,8 @@ struct SHFILEINFO {
     char szTypeName[80];
 };
 // Non-zero on success. Display names and icons come from the desktop theme.
-DWORD_PTR SHGetFileInfo(LPCSTR pathOrList, DWORD fileAttributes, SHFILEINFO* info,
-                        UINT infoSize, UINT flags);
+DWORD_PTR SHGetFileInfo(LPCSTR pathOrList, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize,
+                        UINT flags);
 
 // ---------------------------------------------------------------------------
 // Opening with the desktop
@@ -103,8 +103,8 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 // The verb "open" (or null) on a document or folder opens it with the desktop's
 // default application (xdg-open); on a program file it starts the program.
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
-HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                       LPCSTR directory, int showCmd);
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       int showCmd);
 // Lets a test or a special platform see what would be started instead of
 // starting it: the handler receives the program and its arguments and returns
 // whether the start succeeded. Null restores the real start.

@@ -2,10 +2,10 @@
 // shell and resources.
 #pragma once
 
-#include "WinTypes.h"
-#include "WinUser.h"
-#include "WinGdi.h"
 #include "CommCtrl.h"
 #include "CommDlg.h"
-#include "ShellApi.h"
 #include "GuiResources.h"
+#include "ShellApi.h"
+#include "WinGdi.h"
+#include "WinTypes.h"
+#include "WinUser.h"

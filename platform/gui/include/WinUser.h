@@ -10,8 +10,12 @@
 // Resource names
 // ---------------------------------------------------------------------------
 // A resource is named by a string or by a number smuggled in the pointer.
-constexpr LPCSTR MAKEINTRESOURCE(UINT_PTR id) { return reinterpret_cast<LPCSTR>(id); }
-constexpr bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0; }
+constexpr LPCSTR MAKEINTRESOURCE(UINT_PTR id) {
+    return reinterpret_cast<LPCSTR>(id);
+}
+constexpr bool IS_INTRESOURCE(LPCSTR p) {
+    return (reinterpret_cast<UINT_PTR>(p) >> 16) == 0;
+}
 #define MAKEINTATOM(a) MAKEINTRESOURCE(static_cast<WORD>(a))
 
 // ---------------------------------------------------------------------------
@@ -151,7 +155,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                     LPVOID param);
 inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                         int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+                         int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                         LPVOID param) {
     return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menuOrId,
                           instance, param);
 }
@@ -514,8 +519,12 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HR
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 #define WHEEL_DELTA 120
-constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) {
+    return static_cast<short>(HIWORD(w));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) {
+    return LOWORD(w);
+}
 // WM_PARENTNOTIFY, WM_CONTEXTMENU from the keyboard
 #define ICON_SMALL 0
 #define ICON_BIG 1
@@ -1031,8 +1040,8 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCST
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);   // previous state, or -1
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);    // previous state, or -1
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags); // previous state, or -1
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags); // previous state, or -1
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position); // -1 for a pop-up, 0 for a separator
@@ -1153,14 +1162,14 @@ struct DLGTEMPLATE {
     short y;
     short cx;
     short cy;
-    LPCSTR menu;         // null: none
-    LPCSTR windowClass;  // null: the dialog class
-    LPCSTR title;        // caption
-    WORD pointSize;      // font size in points
-    WORD weight;         // font weight (0: normal)
+    LPCSTR menu;        // null: none
+    LPCSTR windowClass; // null: the dialog class
+    LPCSTR title;       // caption
+    WORD pointSize;     // font size in points
+    WORD weight;        // font weight (0: normal)
     BYTE italic;
     BYTE charSet;
-    LPCSTR typeFace;     // font face as the program names it (mapped to an installed face)
+    LPCSTR typeFace; // font face as the program names it (mapped to an installed face)
     const DLGITEMTEMPLATE* items;
 };
 using LPCDLGTEMPLATE = const DLGTEMPLATE*;
@@ -1168,15 +1177,15 @@ using LPCDLGTEMPLATE = const DLGTEMPLATE*;
 // Creates a dialog from a template: controls in template order (which is the tab
 // order), WM_SETFONT to each, then WM_INITDIALOG to the dialog procedure (a TRUE
 // result puts the focus on the first tab stop). Modeless.
-HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent,
-                               DLGPROC proc, LPARAM initParam);
+HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam);
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
                        LPARAM initParam);
 // Modal: disables the owner, runs the dialog's message loop (IsDialogMessage, the
 // WH_MSGFILTER hooks with MSGF_DIALOGBOX) until EndDialog, enables the owner again
 // and returns the result given to EndDialog (-1 when the dialog cannot be made).
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent,
-                               DLGPROC proc, LPARAM initParam);
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam);
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
                        LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -31,21 +31,38 @@ public:
         QObject::connect(m_slider, &QSlider::actionTriggered, m_slider, [this](int action) {
             WORD code;
             switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = TB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = TB_LINEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = TB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = TB_PAGEUP; break;
-            case QAbstractSlider::SliderToMinimum: code = TB_TOP; break;
-            case QAbstractSlider::SliderToMaximum: code = TB_BOTTOM; break;
-            case QAbstractSlider::SliderMove: code = TB_THUMBTRACK; break;
-            default: return;
+            case QAbstractSlider::SliderSingleStepAdd:
+                code = TB_LINEDOWN;
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                code = TB_LINEUP;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                code = TB_PAGEDOWN;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                code = TB_PAGEUP;
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                code = TB_TOP;
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                code = TB_BOTTOM;
+                break;
+            case QAbstractSlider::SliderMove:
+                code = TB_THUMBTRACK;
+                break;
+            default:
+                return;
             }
             m_pending = code;
         });
         QObject::connect(m_slider, &QSlider::valueChanged, m_slider, [this](int v) {
             if (m_quiet)
                 return;
-            Report(m_pending == TB_THUMBTRACK && !m_slider->isSliderDown() ? TB_THUMBPOSITION : m_pending, v);
+            Report(m_pending == TB_THUMBTRACK && !m_slider->isSliderDown() ? TB_THUMBPOSITION
+                                                                           : m_pending,
+                   v);
             if (!m_slider->isSliderDown())
                 Report(TB_ENDTRACK, v);
         });
@@ -59,8 +76,8 @@ public:
     void Report(WORD code, int pos) {
         HWND parent = GetParent(m_hwnd);
         if (parent)
-            SendMessage(parent, (m_style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
-                        reinterpret_cast<LPARAM>(m_hwnd));
+            SendMessage(parent, (m_style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
+                        MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(m_hwnd));
     }
 
     void Quiet(const std::function<void()>& f) {
@@ -72,31 +89,50 @@ public:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
         handled = true;
         switch (msg) {
-        case TBM_GETPOS: return m_slider->value();
-        case TBM_SETPOS: Quiet([&] { m_slider->setValue(static_cast<int>(lParam)); }); return 0;
-        case TBM_SETRANGE:
-            Quiet([&] { m_slider->setRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); });
+        case TBM_GETPOS:
+            return m_slider->value();
+        case TBM_SETPOS:
+            Quiet([&] { m_slider->setValue(static_cast<int>(lParam)); });
             return 0;
-        case TBM_SETRANGEMIN: Quiet([&] { m_slider->setMinimum(static_cast<int>(lParam)); }); return 0;
-        case TBM_SETRANGEMAX: Quiet([&] { m_slider->setMaximum(static_cast<int>(lParam)); }); return 0;
-        case TBM_GETRANGEMIN: return m_slider->minimum();
-        case TBM_GETRANGEMAX: return m_slider->maximum();
-        case TBM_SETTICFREQ: m_slider->setTickInterval(std::max(1, static_cast<int>(wParam))); return 0;
-        case TBM_SETTIC: return TRUE;
-        case TBM_CLEARTICS: return 0;
+        case TBM_SETRANGE:
+            Quiet([&] {
+                m_slider->setRange(static_cast<short>(LOWORD(lParam)),
+                                   static_cast<short>(HIWORD(lParam)));
+            });
+            return 0;
+        case TBM_SETRANGEMIN:
+            Quiet([&] { m_slider->setMinimum(static_cast<int>(lParam)); });
+            return 0;
+        case TBM_SETRANGEMAX:
+            Quiet([&] { m_slider->setMaximum(static_cast<int>(lParam)); });
+            return 0;
+        case TBM_GETRANGEMIN:
+            return m_slider->minimum();
+        case TBM_GETRANGEMAX:
+            return m_slider->maximum();
+        case TBM_SETTICFREQ:
+            m_slider->setTickInterval(std::max(1, static_cast<int>(wParam)));
+            return 0;
+        case TBM_SETTIC:
+            return TRUE;
+        case TBM_CLEARTICS:
+            return 0;
         case TBM_SETPAGESIZE: {
             int old = m_slider->pageStep();
             m_slider->setPageStep(static_cast<int>(lParam));
             return old;
         }
-        case TBM_GETPAGESIZE: return m_slider->pageStep();
+        case TBM_GETPAGESIZE:
+            return m_slider->pageStep();
         case TBM_SETLINESIZE: {
             int old = m_slider->singleStep();
             m_slider->setSingleStep(static_cast<int>(lParam));
             return old;
         }
-        case TBM_GETLINESIZE: return m_slider->singleStep();
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case TBM_GETLINESIZE:
+            return m_slider->singleStep();
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
         }
         handled = false;
         return 0;
@@ -128,11 +164,14 @@ public:
         int old = m_bar->value();
         switch (msg) {
         case PBM_SETRANGE: {
-            int oldRange = MAKELONG(static_cast<WORD>(m_bar->minimum()), static_cast<WORD>(m_bar->maximum()));
+            int oldRange =
+                MAKELONG(static_cast<WORD>(m_bar->minimum()), static_cast<WORD>(m_bar->maximum()));
             m_bar->setRange(LOWORD(lParam), HIWORD(lParam));
             return oldRange;
         }
-        case PBM_SETRANGE32: m_bar->setRange(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+        case PBM_SETRANGE32:
+            m_bar->setRange(static_cast<int>(wParam), static_cast<int>(lParam));
+            return 0;
         case PBM_GETRANGE: {
             if (lParam) {
                 auto* r = reinterpret_cast<int*>(lParam);
@@ -141,9 +180,13 @@ public:
             }
             return wParam ? m_bar->minimum() : m_bar->maximum();
         }
-        case PBM_SETPOS: m_bar->setValue(std::clamp(static_cast<int>(wParam), m_bar->minimum(), m_bar->maximum())); return old;
+        case PBM_SETPOS:
+            m_bar->setValue(
+                std::clamp(static_cast<int>(wParam), m_bar->minimum(), m_bar->maximum()));
+            return old;
         case PBM_DELTAPOS:
-            m_bar->setValue(std::clamp(old + static_cast<int>(wParam), m_bar->minimum(), m_bar->maximum()));
+            m_bar->setValue(
+                std::clamp(old + static_cast<int>(wParam), m_bar->minimum(), m_bar->maximum()));
             return old;
         case PBM_SETSTEP: {
             int s = m_step;
@@ -157,8 +200,10 @@ public:
             m_bar->setValue(next);
             return old;
         }
-        case PBM_GETPOS: return old;
-        case PBM_SETBARCOLOR: return CLR_DEFAULT;
+        case PBM_GETPOS:
+            return old;
+        case PBM_SETBARCOLOR:
+            return CLR_DEFAULT;
         }
         handled = false;
         return 0;
@@ -179,28 +224,38 @@ public:
         QObject::connect(m_bar, &QAbstractSlider::actionTriggered, m_bar, [this](int action) {
             WORD code;
             switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                code = SB_LINEDOWN;
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                code = SB_LINEUP;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                code = SB_PAGEDOWN;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                code = SB_PAGEUP;
+                break;
             case QAbstractSlider::SliderMove:
                 m_info.nTrackPos = m_bar->sliderPosition();
                 Report(SB_THUMBTRACK, m_bar->sliderPosition());
                 return;
-            default: return;
+            default:
+                return;
             }
             m_bar->setSliderPosition(m_info.nPos);
             Report(code, m_info.nPos);
         });
-        QObject::connect(m_bar, &QAbstractSlider::sliderReleased, m_bar, [this] { Report(SB_THUMBPOSITION, m_bar->sliderPosition()); });
+        QObject::connect(m_bar, &QAbstractSlider::sliderReleased, m_bar,
+                         [this] { Report(SB_THUMBPOSITION, m_bar->sliderPosition()); });
         return m_bar;
     }
 
     void Report(WORD code, int pos) {
         HWND parent = GetParent(m_hwnd);
         if (parent)
-            SendMessage(parent, (m_style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
-                        reinterpret_cast<LPARAM>(m_hwnd));
+            SendMessage(parent, (m_style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
+                        MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(m_hwnd));
     }
 
     LRESULT Handle(UINT msg, WPARAM, LPARAM lParam, bool& handled) override {
@@ -215,7 +270,8 @@ public:
                 m_info.nPage = si->nPage;
             if (si->fMask & SIF_POS)
                 m_info.nPos = si->nPos;
-            int maxPos = std::max(m_info.nMin, m_info.nMax - std::max(static_cast<int>(m_info.nPage) - 1, 0));
+            int maxPos = std::max(m_info.nMin,
+                                  m_info.nMax - std::max(static_cast<int>(m_info.nPage) - 1, 0));
             m_info.nPos = std::clamp(m_info.nPos, m_info.nMin, maxPos);
             m_bar->blockSignals(true);
             m_bar->setRange(m_info.nMin, maxPos);
@@ -245,8 +301,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeTrackBar(HWND hwnd, DWORD style) { return std::make_unique<TrackBarControl>(hwnd, style); }
-std::unique_ptr<ControlBase> MakeProgress(HWND hwnd, DWORD style) { return std::make_unique<ProgressControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeTrackBar(HWND hwnd, DWORD style) {
+    return std::make_unique<TrackBarControl>(hwnd, style);
+}
+std::unique_ptr<ControlBase> MakeProgress(HWND hwnd, DWORD style) {
+    return std::make_unique<ProgressControl>(hwnd, style);
+}
 std::unique_ptr<ControlBase> MakeScrollBarControl(HWND hwnd, DWORD style) {
     return std::make_unique<ScrollBarControl>(hwnd, style);
 }

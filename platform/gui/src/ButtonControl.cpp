@@ -13,12 +13,21 @@ namespace {
 
 class ButtonControl : public ControlBase {
 public:
-    ButtonControl(HWND hwnd, DWORD style) : ControlBase(hwnd), m_type(style & BS_TYPEMASK), m_style(style) {}
+    ButtonControl(HWND hwnd, DWORD style)
+        : ControlBase(hwnd), m_type(style & BS_TYPEMASK), m_style(style) {}
 
-    bool IsPush() const { return m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON || m_type == BS_USERBUTTON || m_type == BS_OWNERDRAW; }
-    bool IsCheck() const { return m_type == BS_CHECKBOX || m_type == BS_AUTOCHECKBOX || m_type == BS_3STATE || m_type == BS_AUTO3STATE; }
+    bool IsPush() const {
+        return m_type == BS_PUSHBUTTON || m_type == BS_DEFPUSHBUTTON || m_type == BS_USERBUTTON ||
+               m_type == BS_OWNERDRAW;
+    }
+    bool IsCheck() const {
+        return m_type == BS_CHECKBOX || m_type == BS_AUTOCHECKBOX || m_type == BS_3STATE ||
+               m_type == BS_AUTO3STATE;
+    }
     bool IsRadio() const { return m_type == BS_RADIOBUTTON || m_type == BS_AUTORADIOBUTTON; }
-    bool IsAuto() const { return m_type == BS_AUTOCHECKBOX || m_type == BS_AUTO3STATE || m_type == BS_AUTORADIOBUTTON; }
+    bool IsAuto() const {
+        return m_type == BS_AUTOCHECKBOX || m_type == BS_AUTO3STATE || m_type == BS_AUTORADIOBUTTON;
+    }
 
     QWidget* CreateWidget(QWidget* parent, const CREATESTRUCT& cs) override {
         QString text = ToQt(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "");
@@ -48,7 +57,9 @@ public:
         return m_button;
     }
 
-    bool WantsDoubleClicks() const override { return IsRadio() || m_type == BS_USERBUTTON || m_type == BS_OWNERDRAW; }
+    bool WantsDoubleClicks() const override {
+        return IsRadio() || m_type == BS_USERBUTTON || m_type == BS_OWNERDRAW;
+    }
 
     UINT ColorMessage() const override { return IsPush() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC; }
 
@@ -101,7 +112,8 @@ public:
             if (h != m_hwnd && (GetWindowLong(h, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
                 char cls[16];
                 GetClassName(h, cls, sizeof cls);
-                if (QString::fromLatin1(cls).compare(QLatin1String("Button"), Qt::CaseInsensitive) == 0)
+                if (QString::fromLatin1(cls).compare(QLatin1String("Button"),
+                                                     Qt::CaseInsensitive) == 0)
                     SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
             }
         }
@@ -113,7 +125,8 @@ public:
         case BM_GETCHECK: {
             if (!m_button || IsPush())
                 return BST_UNCHECKED;
-            if (auto* c = qobject_cast<QCheckBox*>(m_button); c && c->checkState() == Qt::PartiallyChecked)
+            if (auto* c = qobject_cast<QCheckBox*>(m_button);
+                c && c->checkState() == Qt::PartiallyChecked)
                 return BST_INDETERMINATE;
             return m_button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         }
@@ -121,7 +134,9 @@ public:
             if (m_button && !IsPush()) {
                 m_button->blockSignals(true);
                 if (auto* c = qobject_cast<QCheckBox*>(m_button))
-                    c->setCheckState(wParam == BST_INDETERMINATE ? Qt::PartiallyChecked : wParam ? Qt::Checked : Qt::Unchecked);
+                    c->setCheckState(wParam == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                     : wParam                    ? Qt::Checked
+                                                                 : Qt::Unchecked);
                 else
                     m_button->setChecked(wParam == BST_CHECKED);
                 m_button->blockSignals(false);
@@ -148,7 +163,8 @@ public:
             return 0;
         case BM_SETSTYLE: {
             DWORD type = static_cast<DWORD>(wParam) & BS_TYPEMASK;
-            if (auto* p = qobject_cast<QPushButton*>(m_button); p && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
+            if (auto* p = qobject_cast<QPushButton*>(m_button);
+                p && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
                 m_type = type;
                 p->setDefault(type == BS_DEFPUSHBUTTON);
                 if (Window* w = W(m_hwnd))
@@ -159,8 +175,11 @@ public:
         case BM_SETIMAGE: {
             if (!m_button)
                 return 0;
-            QImage img = wParam == IMAGE_ICON ? IconImage(reinterpret_cast<HICON>(lParam))
-                                             : (BitmapImage(reinterpret_cast<HBITMAP>(lParam)) ? *BitmapImage(reinterpret_cast<HBITMAP>(lParam)) : QImage());
+            QImage img = wParam == IMAGE_ICON
+                             ? IconImage(reinterpret_cast<HICON>(lParam))
+                             : (BitmapImage(reinterpret_cast<HBITMAP>(lParam))
+                                    ? *BitmapImage(reinterpret_cast<HBITMAP>(lParam))
+                                    : QImage());
             m_button->setIcon(QIcon(QPixmap::fromImage(img)));
             m_button->setIconSize(img.size());
             return 0;
@@ -171,7 +190,8 @@ public:
             if (IsRadio())
                 return DLGC_BUTTON | DLGC_RADIOBUTTON;
             if (IsPush())
-                return DLGC_BUTTON | (m_type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+                return DLGC_BUTTON |
+                       (m_type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
             return DLGC_BUTTON;
         case WM_SETFOCUS:
             if (m_style & BS_NOTIFY)
@@ -202,6 +222,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeButton(HWND hwnd, DWORD style) { return std::make_unique<ButtonControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeButton(HWND hwnd, DWORD style) {
+    return std::make_unique<ButtonControl>(hwnd, style);
+}
 
 } // namespace gui

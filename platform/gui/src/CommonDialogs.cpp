@@ -64,7 +64,9 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
     }
     EnsureApplication();
     HWND owner = ofn->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT)) ? W(GetAncestor(owner, GA_ROOT))->frame.data() : nullptr;
+    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
+                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
+                          : nullptr;
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -73,7 +75,8 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
         if (!(ofn->Flags & OFN_OVERWRITEPROMPT))
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-        dialog.setFileMode((ofn->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setFileMode((ofn->Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
     }
     if (ofn->lpstrTitle)
         dialog.setWindowTitle(ToQt(ofn->lpstrTitle));
@@ -115,7 +118,8 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
     size_t name = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = path.rfind('.');
     ofn->nFileOffset = static_cast<WORD>(name);
-    ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > name ? dot + 1 : path.size());
+    ofn->nFileExtension =
+        static_cast<WORD>(dot != std::string::npos && dot > name ? dot + 1 : path.size());
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle)
         CopyOut(path.substr(name), ofn->lpstrFileTitle, static_cast<int>(ofn->nMaxFileTitle));
     int filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
@@ -129,9 +133,15 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
 
 using namespace gui;
 
-BOOL GetOpenFileName(LPOPENFILENAME ofn) { return FileDialog(ofn, false); }
-BOOL GetSaveFileName(LPOPENFILENAME ofn) { return FileDialog(ofn, true); }
-DWORD CommDlgExtendedError() { return g_lastError; }
+BOOL GetOpenFileName(LPOPENFILENAME ofn) {
+    return FileDialog(ofn, false);
+}
+BOOL GetSaveFileName(LPOPENFILENAME ofn) {
+    return FileDialog(ofn, true);
+}
+DWORD CommDlgExtendedError() {
+    return g_lastError;
+}
 
 BOOL ChooseFont(LPCHOOSEFONT cf) {
     g_lastError = 0;
@@ -141,7 +151,9 @@ BOOL ChooseFont(LPCHOOSEFONT cf) {
     }
     EnsureApplication();
     HWND owner = cf->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT)) ? W(GetAncestor(owner, GA_ROOT))->frame.data() : nullptr;
+    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
+                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
+                          : nullptr;
     QFontDialog dialog(parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (cf->Flags & CF_FIXEDPITCHONLY)
@@ -172,7 +184,8 @@ BOOL ChooseFont(LPCHOOSEFONT cf) {
     // Fixed pitch when the Latin letters share one width.
     QFontMetrics m(f);
     bool fixed = m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'));
-    lf.lfPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | (fixed ? FIXED_PITCH : VARIABLE_PITCH));
+    lf.lfPitchAndFamily =
+        static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | (fixed ? FIXED_PITCH : VARIABLE_PITCH));
     std::string face = ToUtf8(f.family());
     std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
     CopyOut(face, lf.lfFaceName, LF_FACESIZE);

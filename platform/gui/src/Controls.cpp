@@ -13,8 +13,12 @@ namespace gui {
 
 namespace {
 
-bool IsMouse(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
-bool IsKey(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
+bool IsMouse(UINT m) {
+    return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST;
+}
+bool IsKey(UINT m) {
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
 
 // A message the program made itself (not from input) still drives the widget.
 void Synthesize(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -30,16 +34,33 @@ void Synthesize(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
         QEvent::Type type = QEvent::MouseMove;
         Qt::MouseButton button = Qt::NoButton;
         switch (msg) {
-        case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
-        case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
-        case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
-        case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; break;
-        case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; break;
-        default: break;
+        case WM_LBUTTONDOWN:
+            type = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+            break;
+        case WM_LBUTTONUP:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+            break;
+        case WM_LBUTTONDBLCLK:
+            type = QEvent::MouseButtonDblClick;
+            button = Qt::LeftButton;
+            break;
+        case WM_RBUTTONDOWN:
+            type = QEvent::MouseButtonPress;
+            button = Qt::RightButton;
+            break;
+        case WM_RBUTTONUP:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::RightButton;
+            break;
+        default:
+            break;
         }
         Qt::MouseButtons buttons = (wParam & MK_LBUTTON ? Qt::LeftButton : Qt::NoButton) |
                                    (wParam & MK_RBUTTON ? Qt::RightButton : Qt::NoButton);
-        QMouseEvent e(type, QPointF(local), QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(local), QPointF(local), QPointF(target->mapToGlobal(local)),
+                      button, buttons, Qt::NoModifier);
         DeliverNative(target, &e);
         return;
     }
@@ -48,7 +69,9 @@ void Synthesize(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!key)
             return;
         QWidget* focus = target->focusProxy() ? target->focusProxy() : target;
-        QKeyEvent e(msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+        QKeyEvent e(msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN ? QEvent::KeyPress
+                                                              : QEvent::KeyRelease,
+                    key, Qt::NoModifier);
         DeliverNative(focus, &e);
     }
 }
@@ -62,9 +85,11 @@ bool ReplayKeyWithoutText(HWND hwnd, UINT msg) {
     if (!ke || !w)
         return false;
     QString text = ke->text();
-    bool printable = !text.isEmpty() && text.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    QKeyEvent stripped(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
-                       ke->nativeModifiers(), printable ? QString() : text, ke->isAutoRepeat(), static_cast<quint16>(ke->count()));
+    bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                     !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QKeyEvent stripped(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
+                       ke->nativeVirtualKey(), ke->nativeModifiers(), printable ? QString() : text,
+                       ke->isAutoRepeat(), static_cast<quint16>(ke->count()));
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && HandleOf(focus) == hwnd ? focus : w->frame.data();
     DeliverNative(target, &stripped);
@@ -89,7 +114,8 @@ void ControlBase::Notify(WORD code) {
         return;
     HWND parent = GetParent(m_hwnd);
     if (parent)
-        SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(m_hwnd));
+        SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
+                    reinterpret_cast<LPARAM>(m_hwnd));
 }
 
 LRESULT ControlBase::NotifyHdr(NMHDR* header) {
@@ -127,8 +153,10 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
     case WM_SYSCHAR:
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: return 0;
-    case WM_GETDLGCODE: return 0;
+    case WM_KILLFOCUS:
+        return 0;
+    case WM_GETDLGCODE:
+        return 0;
     case WM_ENABLE:
         if (w->frame)
             w->frame->setEnabled(wParam != 0);
@@ -150,8 +178,11 @@ void UpdateControlColors(Window* w) {
     busy = true;
     HDC dc = CreateCompatibleDC(nullptr);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
-    auto brush = reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w->handle)));
+    SetBkColor(dc,
+               GetSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                                                                               : COLOR_BTNFACE));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(w->handle)));
     COLORREF text = GetTextColor(dc);
     COLORREF back = GetBkColor(dc);
     DeleteDC(dc);
@@ -175,21 +206,31 @@ std::unique_ptr<ControlBase> MakeScrollBarControl(HWND hwnd, DWORD style);
 
 std::unique_ptr<ControlBase> MakeControl(ControlKind kind, HWND hwnd, DWORD style) {
     switch (kind) {
-    case ControlKind::Edit: return MakeEdit(hwnd, style);
-    case ControlKind::Button: return MakeButton(hwnd, style);
-    case ControlKind::Static: return MakeStatic(hwnd, style);
-    case ControlKind::ListBox: return MakeListBox(hwnd, style);
-    case ControlKind::UpDown: return MakeUpDown(hwnd, style);
-    case ControlKind::TrackBar: return MakeTrackBar(hwnd, style);
-    case ControlKind::Progress: return MakeProgress(hwnd, style);
-    case ControlKind::ToolTips: return MakeToolTips(hwnd, style);
-    case ControlKind::ScrollBar: return MakeScrollBarControl(hwnd, style);
-    default: return nullptr;
+    case ControlKind::Edit:
+        return MakeEdit(hwnd, style);
+    case ControlKind::Button:
+        return MakeButton(hwnd, style);
+    case ControlKind::Static:
+        return MakeStatic(hwnd, style);
+    case ControlKind::ListBox:
+        return MakeListBox(hwnd, style);
+    case ControlKind::UpDown:
+        return MakeUpDown(hwnd, style);
+    case ControlKind::TrackBar:
+        return MakeTrackBar(hwnd, style);
+    case ControlKind::Progress:
+        return MakeProgress(hwnd, style);
+    case ControlKind::ToolTips:
+        return MakeToolTips(hwnd, style);
+    case ControlKind::ScrollBar:
+        return MakeScrollBarControl(hwnd, style);
+    default:
+        return nullptr;
     }
 }
 
-std::shared_ptr<ClassInfo> AddSystemClass(const char* name, ControlKind kind, UINT style, WNDPROC proc, HBRUSH background,
-                                          int extra);
+std::shared_ptr<ClassInfo> AddSystemClass(const char* name, ControlKind kind, UINT style,
+                                          WNDPROC proc, HBRUSH background, int extra);
 
 void RegisterSystemClasses() {
     static bool done = false;

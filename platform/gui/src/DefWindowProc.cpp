@@ -10,7 +10,9 @@ using namespace gui;
 
 namespace {
 
-bool IsCtlColor(UINT m) { return m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC; }
+bool IsCtlColor(UINT m) {
+    return m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC;
+}
 
 // The colours a control gets when nobody answers its colour message.
 LRESULT DefaultCtlColor(UINT msg, HDC dc) {
@@ -47,7 +49,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     LRESULT reflected = 0;
     switch (msg) {
-    case WM_NCCREATE: return TRUE;
+    case WM_NCCREATE:
+        return TRUE;
     case WM_NCDESTROY:
         return 0;
     case WM_SETTEXT: {
@@ -73,7 +76,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
     case WM_SETREDRAW:
         w->redraw = wParam != 0;
         if (w->frame)
@@ -103,24 +107,39 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             ClientToScreen(hwnd, &client);
             if (w->IsChild())
                 ScreenToClient(w->parent, &client);
-            SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+            SendMessage(hwnd, WM_MOVE, 0,
+                        MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
         }
         if (!(wp->flags & SWP_NOSIZE) && W(hwnd)) {
             RECT rc{};
             GetClientRect(hwnd, &rc);
-            WPARAM kind = w->maximized ? SIZE_MAXIMIZED : w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
-            SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+            WPARAM kind = w->maximized   ? SIZE_MAXIMIZED
+                          : w->minimized ? SIZE_MINIMIZED
+                                         : SIZE_RESTORED;
+            SendMessage(hwnd, WM_SIZE, kind,
+                        MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
         }
         return 0;
     }
-    case WM_GETMINMAXINFO: return 0;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_GETMINMAXINFO:
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            return 0;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            return 0;
         }
         return 0;
     case WM_SYSKEYDOWN:
@@ -162,7 +181,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &pt);
-        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                    MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
         return 0;
     }
     case WM_CONTEXTMENU:
@@ -182,8 +202,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ReplayCurrentEvent(hwnd, msg);
         return 0;
     }
-    case WM_NCHITTEST: return HTCLIENT;
-    case WM_GETDLGCODE: return 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_GETDLGCODE:
+        return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_HSCROLL:
@@ -200,7 +222,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (Reflect(hwnd, msg, wParam, lParam, reflected))
             return reflected;
         return DefaultCtlColor(msg, reinterpret_cast<HDC>(wParam));
-    case WM_DROPFILES: DragFinish(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_DROPFILES:
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;
     }
     if (msg >= OCM__BASE + WM_CTLCOLORMSGBOX && msg <= OCM__BASE + WM_CTLCOLORSTATIC)
         return 0;

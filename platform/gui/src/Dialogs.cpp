@@ -18,12 +18,15 @@ DLGPROC DialogProc(HWND dlg) {
 }
 
 bool ReturnsDirectly(UINT msg) {
-    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG || msg == 0x0037 /* WM_QUERYDRAGICON */ ||
-           msg == 0x0039 /* WM_COMPAREITEM */ || msg == 0x002E /* WM_VKEYTOITEM */ || msg == 0x002F /* WM_CHARTOITEM */;
+    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG ||
+           msg == 0x0037 /* WM_QUERYDRAGICON */ || msg == 0x0039 /* WM_COMPAREITEM */ ||
+           msg == 0x002E /* WM_VKEYTOITEM */ || msg == 0x002F /* WM_CHARTOITEM */;
 }
 
 UINT DlgCode(HWND ctrl, MSG* msg) {
-    return ctrl ? static_cast<UINT>(SendMessage(ctrl, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg))) : 0;
+    return ctrl ? static_cast<UINT>(SendMessage(ctrl, WM_GETDLGCODE, msg ? msg->wParam : 0,
+                                                reinterpret_cast<LPARAM>(msg)))
+                : 0;
 }
 
 bool IsPushButton(HWND h) {
@@ -52,7 +55,8 @@ void PressButton(HWND dlg, int id) {
         MessageBeep(0);
         return;
     }
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(button));
 }
 
 // The '&' mnemonic character of a control's text, lower-cased; 0 for none.
@@ -118,14 +122,17 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w)
         return 0;
     switch (msg) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+        return TRUE;
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(dlg, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel))
-            PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
-    case DM_GETDEFID: return w->dialog ? MAKELONG(w->dialog->defaultId, DC_HASDEFID) : 0;
+    case DM_GETDEFID:
+        return w->dialog ? MAKELONG(w->dialog->defaultId, DC_HASDEFID) : 0;
     case DM_SETDEFID: {
         if (!w->dialog)
             return FALSE;
@@ -154,7 +161,8 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (f && IsChild(dlg, f))
                     w->dialog->lastFocus = f;
             } else {
-                HWND target = W(w->dialog->lastFocus) ? w->dialog->lastFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
+                HWND target = W(w->dialog->lastFocus) ? w->dialog->lastFocus
+                                                      : GetNextDlgTabItem(dlg, nullptr, FALSE);
                 HWND f = GetFocus();
                 if (target && !(f && IsChild(dlg, f)))
                     SetFocus(target);
@@ -162,17 +170,21 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS: {
-        HWND target = w->dialog && W(w->dialog->lastFocus) ? w->dialog->lastFocus : GetNextDlgTabItem(dlg, nullptr, FALSE);
+        HWND target = w->dialog && W(w->dialog->lastFocus) ? w->dialog->lastFocus
+                                                           : GetNextDlgTabItem(dlg, nullptr, FALSE);
         if (target)
             SetFocus(target);
         return 0;
     }
-    case WM_GETDLGCODE: return 0;
+    case WM_GETDLGCODE:
+        return 0;
     }
     return DefWindowProc(dlg, msg, wParam, lParam);
 }
 
-LRESULT DefDlgProcEntry(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) { return DefDlgProc(dialog, msg, wParam, lParam); }
+LRESULT DefDlgProcEntry(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefDlgProc(dialog, msg, wParam, lParam);
+}
 
 SIZE DialogUnitsOf(HWND dlg) {
     Window* w = W(dlg);
@@ -193,7 +205,8 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     return TRUE;
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM initParam) {
+HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam) {
     if (!tmpl)
         return nullptr;
     EnsureApplication();
@@ -207,7 +220,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     lf.lfCharSet = hasFont ? tmpl->charSet : static_cast<BYTE>(DEFAULT_CHARSET);
     std::strncpy(lf.lfFaceName, hasFont ? tmpl->typeFace : "MS Shell Dlg", LF_FACESIZE - 1);
     HFONT font = CreateFontIndirect(&lf);
-    SIZE units = GetDialogFontBaseUnits(lf.lfFaceName, points, static_cast<int>(lf.lfWeight), lf.lfItalic);
+    SIZE units =
+        GetDialogFontBaseUnits(lf.lfFaceName, points, static_cast<int>(lf.lfWeight), lf.lfItalic);
     auto du = [&](int x, int y) { return POINT{MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8)}; };
 
     DWORD style = tmpl->style & ~(WS_VISIBLE | DS_SETFONT);
@@ -225,9 +239,11 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     }
     DLGPROC savedPending = g_pendingProc;
     g_pendingProc = proc;
-    HWND dlg = CreateWindowEx(tmpl->dwExtendedStyle | (style & DS_MODALFRAME ? WS_EX_DLGMODALFRAME : 0),
-                              tmpl->windowClass ? tmpl->windowClass : WC_DIALOG, tmpl->title ? tmpl->title : "", style, pos.x, pos.y,
-                              width, height, parent, tmpl->menu ? LoadMenu(instance, tmpl->menu) : nullptr, instance, nullptr);
+    HWND dlg =
+        CreateWindowEx(tmpl->dwExtendedStyle | (style & DS_MODALFRAME ? WS_EX_DLGMODALFRAME : 0),
+                       tmpl->windowClass ? tmpl->windowClass : WC_DIALOG,
+                       tmpl->title ? tmpl->title : "", style, pos.x, pos.y, width, height, parent,
+                       tmpl->menu ? LoadMenu(instance, tmpl->menu) : nullptr, instance, nullptr);
     g_pendingProc = savedPending;
     if (!dlg) {
         DeleteObject(font);
@@ -251,8 +267,9 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
         POINT e = du(it.x + it.cx, it.y + it.cy);
         (void)s;
         DWORD itemStyle = it.style | WS_CHILD | WS_VISIBLE;
-        HWND c = CreateWindowEx(it.dwExtendedStyle, it.windowClass, it.title, itemStyle, p.x, p.y, e.x - p.x, e.y - p.y, dlg,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance, it.creationData);
+        HWND c = CreateWindowEx(
+            it.dwExtendedStyle, it.windowClass, it.title, itemStyle, p.x, p.y, e.x - p.x, e.y - p.y,
+            dlg, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance, it.creationData);
         if (!c) {
             if (!(tmpl->style & DS_NOFAILCREATE)) {
                 DestroyWindow(dlg);
@@ -281,7 +298,8 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
         SetWindowPos(dlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-    LRESULT focusDefault = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    LRESULT focusDefault =
+        SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!W(dlg))
         return nullptr;
     if (focusDefault && first)
@@ -295,14 +313,17 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     return dlg;
 }
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
+                       LPARAM initParam) {
     if (!IS_INTRESOURCE(templateName))
         return nullptr;
-    const DLGTEMPLATE* t = FindDialogResource(static_cast<UINT>(reinterpret_cast<UINT_PTR>(templateName)));
+    const DLGTEMPLATE* t =
+        FindDialogResource(static_cast<UINT>(reinterpret_cast<UINT_PTR>(templateName)));
     return t ? CreateDialogIndirectParam(instance, t, parent, proc, initParam) : nullptr;
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc, LPARAM initParam) {
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM initParam) {
     if (!tmpl)
         return -1;
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
@@ -335,10 +356,12 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
     return result;
 }
 
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
+INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
+                       LPARAM initParam) {
     if (!IS_INTRESOURCE(templateName))
         return -1;
-    const DLGTEMPLATE* t = FindDialogResource(static_cast<UINT>(reinterpret_cast<UINT_PTR>(templateName)));
+    const DLGTEMPLATE* t =
+        FindDialogResource(static_cast<UINT>(reinterpret_cast<UINT_PTR>(templateName)));
     return t ? DialogBoxIndirectParam(instance, t, parent, proc, initParam) : -1;
 }
 
@@ -372,7 +395,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         case VK_TAB:
             if (code & DLGC_WANTTAB || msg->message == WM_SYSKEYDOWN)
                 break;
-            FocusControl(dialog, GetNextDlgTabItem(dialog, ctrl == dialog ? nullptr : ctrl, GetKeyState(VK_SHIFT) < 0));
+            FocusControl(dialog, GetNextDlgTabItem(dialog, ctrl == dialog ? nullptr : ctrl,
+                                                   GetKeyState(VK_SHIFT) < 0));
             return TRUE;
         case VK_LEFT:
         case VK_UP:
@@ -393,9 +417,11 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             if (wantsAll)
                 break;
             int id = IDOK;
-            if (ctrl && ctrl != dialog && (DlgCode(ctrl, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            if (ctrl && ctrl != dialog &&
+                (DlgCode(ctrl, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
                 id = GetDlgCtrlID(ctrl);
-            else if (LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0); HIWORD(def) == DC_HASDEFID)
+            else if (LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+                     HIWORD(def) == DC_HASDEFID)
                 id = LOWORD(def);
             PressButton(dialog, id);
             return TRUE;
@@ -407,7 +433,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             return TRUE;
         }
     }
-    if (msg->message == WM_SYSCHAR || (msg->message == WM_CHAR && !(DlgCode(ctrl, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))) {
+    if (msg->message == WM_SYSCHAR ||
+        (msg->message == WM_CHAR && !(DlgCode(ctrl, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))) {
         if (msg->wParam > ' ' && HandleMnemonic(dialog, static_cast<uint>(msg->wParam)))
             return TRUE;
     }
@@ -478,7 +505,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     if (pos == usable.end())
         return usable.front();
     size_t i = static_cast<size_t>(pos - usable.begin());
-    return previous ? usable[(i + usable.size() - 1) % usable.size()] : usable[(i + 1) % usable.size()];
+    return previous ? usable[(i + usable.size() - 1) % usable.size()]
+                    : usable[(i + 1) % usable.size()];
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {

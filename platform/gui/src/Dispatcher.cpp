@@ -69,9 +69,12 @@ State& S() {
 }
 
 bool IsMouseMessage(UINT m) {
-    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
-bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
+bool IsKeyMessage(UINT m) {
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
 
 bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
     if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd))
@@ -95,17 +98,24 @@ LRESULT RunHooks(int type, int code, WPARAM wParam, LPARAM lParam) {
 
 const char* MessageName(UINT m) {
     switch (m) {
-#define N(x) case x: return #x;
-        N(WM_CREATE) N(WM_DESTROY) N(WM_MOVE) N(WM_SIZE) N(WM_ACTIVATE) N(WM_SETFOCUS) N(WM_KILLFOCUS)
-        N(WM_ENABLE) N(WM_SETTEXT) N(WM_GETTEXT) N(WM_PAINT) N(WM_CLOSE) N(WM_QUIT) N(WM_ERASEBKGND)
-        N(WM_SHOWWINDOW) N(WM_SETCURSOR) N(WM_GETMINMAXINFO) N(WM_SETFONT) N(WM_WINDOWPOSCHANGED)
-        N(WM_NOTIFY) N(WM_NCCREATE) N(WM_NCDESTROY) N(WM_NCLBUTTONDOWN) N(WM_KEYDOWN) N(WM_KEYUP)
-        N(WM_CHAR) N(WM_SYSKEYDOWN) N(WM_SYSKEYUP) N(WM_INITDIALOG) N(WM_COMMAND) N(WM_SYSCOMMAND)
-        N(WM_TIMER) N(WM_HSCROLL) N(WM_VSCROLL) N(WM_MENUSELECT) N(WM_INITMENUPOPUP) N(WM_MOUSEMOVE)
-        N(WM_LBUTTONDOWN) N(WM_LBUTTONUP) N(WM_LBUTTONDBLCLK) N(WM_RBUTTONDOWN) N(WM_RBUTTONUP)
-        N(WM_MBUTTONDOWN) N(WM_MOUSEWHEEL) N(WM_SIZING) N(WM_CAPTURECHANGED) N(WM_DROPFILES)
-        N(WM_PASTE) N(WM_CTLCOLOREDIT) N(WM_CTLCOLORSTATIC) N(WM_CTLCOLORBTN) N(WM_CTLCOLORLISTBOX)
-        N(WM_CTLCOLORDLG)
+#define N(x)                                                                                       \
+    case x:                                                                                        \
+        return #x;
+        N(WM_CREATE)
+        N(WM_DESTROY) N(WM_MOVE) N(WM_SIZE) N(WM_ACTIVATE) N(WM_SETFOCUS) N(WM_KILLFOCUS)
+            N(WM_ENABLE) N(WM_SETTEXT) N(WM_GETTEXT) N(WM_PAINT) N(WM_CLOSE) N(WM_QUIT)
+                N(WM_ERASEBKGND) N(WM_SHOWWINDOW) N(WM_SETCURSOR) N(WM_GETMINMAXINFO) N(WM_SETFONT)
+                    N(WM_WINDOWPOSCHANGED) N(WM_NOTIFY) N(WM_NCCREATE) N(WM_NCDESTROY)
+                        N(WM_NCLBUTTONDOWN) N(WM_KEYDOWN) N(WM_KEYUP) N(WM_CHAR) N(WM_SYSKEYDOWN)
+                            N(WM_SYSKEYUP) N(WM_INITDIALOG) N(WM_COMMAND) N(WM_SYSCOMMAND)
+                                N(WM_TIMER) N(WM_HSCROLL) N(WM_VSCROLL) N(WM_MENUSELECT)
+                                    N(WM_INITMENUPOPUP) N(WM_MOUSEMOVE) N(WM_LBUTTONDOWN)
+                                        N(WM_LBUTTONUP) N(WM_LBUTTONDBLCLK) N(WM_RBUTTONDOWN)
+                                            N(WM_RBUTTONUP) N(WM_MBUTTONDOWN) N(WM_MOUSEWHEEL)
+                                                N(WM_SIZING) N(WM_CAPTURECHANGED) N(WM_DROPFILES)
+                                                    N(WM_PASTE) N(WM_CTLCOLOREDIT)
+                                                        N(WM_CTLCOLORSTATIC) N(WM_CTLCOLORBTN)
+                                                            N(WM_CTLCOLORLISTBOX) N(WM_CTLCOLORDLG)
 #undef N
     }
     return nullptr;
@@ -121,7 +131,9 @@ void TimerHost::timerEvent(QTimerEvent* e) {
         }
 }
 
-void SetMessageTraceFlag(bool on) { S().trace = on ? 1 : 0; }
+void SetMessageTraceFlag(bool on) {
+    S().trace = on ? 1 : 0;
+}
 
 void Trace(const char* what, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     State& s = S();
@@ -137,13 +149,18 @@ void Trace(const char* what, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         std::snprintf(number, sizeof number, "0x%04X", msg);
         name = number;
     }
-    std::fprintf(stderr, "[msg] %*s%-8s %p %-20s %#zx %#zx\n", 2 * static_cast<int>(s.stack.size()), "", what,
-                 static_cast<void*>(hwnd), name, static_cast<size_t>(wParam), static_cast<size_t>(lParam));
+    std::fprintf(stderr, "[msg] %*s%-8s %p %-20s %#zx %#zx\n", 2 * static_cast<int>(s.stack.size()),
+                 "", what, static_cast<void*>(hwnd), name, static_cast<size_t>(wParam),
+                 static_cast<size_t>(lParam));
 }
 
-DWORD MessageTime() { return S().lastTime; }
+DWORD MessageTime() {
+    return S().lastTime;
+}
 
-int DispatchDepth() { return static_cast<int>(S().stack.size()); }
+int DispatchDepth() {
+    return static_cast<int>(S().stack.size());
+}
 
 LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, const QueuedMessage* from) {
     State& s = S();
@@ -243,7 +260,8 @@ static void SendSetCursor(const MSG& m) {
     extern HWND g_cursorWindow;
     HWND saved = g_cursorWindow;
     g_cursorWindow = m.hwnd;
-    SendMessage(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(hit, static_cast<WORD>(mouseMsg)));
+    SendMessage(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd),
+                MAKELPARAM(hit, static_cast<WORD>(mouseMsg)));
     g_cursorWindow = saved;
 }
 
@@ -315,7 +333,13 @@ static bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
         return true;
     }
     if (s.quitPending && !filter && (!(lo || hi) || (WM_QUIT >= lo && WM_QUIT <= hi))) {
-        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0, static_cast<DWORD>(GetTickCount()), s.lastPos, 0};
+        *out = MSG{nullptr,
+                   WM_QUIT,
+                   static_cast<WPARAM>(s.quitCode),
+                   0,
+                   static_cast<DWORD>(GetTickCount()),
+                   s.lastPos,
+                   0};
         if (remove)
             s.quitPending = false;
         return true;
@@ -330,7 +354,13 @@ static bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
         for (Timer& t : s.timers) {
             if (!t.due || (filter && t.hwnd != filter && !IsChild(filter, t.hwnd)))
                 continue;
-            *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(GetTickCount()), s.lastPos, 0};
+            *out = MSG{t.hwnd,
+                       WM_TIMER,
+                       t.id,
+                       reinterpret_cast<LPARAM>(t.proc),
+                       static_cast<DWORD>(GetTickCount()),
+                       s.lastPos,
+                       0};
             if (remove)
                 t.due = false;
             return true;
@@ -346,7 +376,8 @@ static void Housekeeping() {
     }
 }
 
-bool RunModalLoop(const std::function<bool()>& done, int filterCode, const std::function<bool(MSG&)>& filter) {
+bool RunModalLoop(const std::function<bool()>& done, int filterCode,
+                  const std::function<bool(MSG&)>& filter) {
     MSG msg{};
     while (!done()) {
         BOOL r = GetMessage(&msg, nullptr, 0, 0);
@@ -368,7 +399,9 @@ bool RunModalLoop(const std::function<bool()>& done, int filterCode, const std::
 
 using namespace gui;
 
-void SetMessageTrace(BOOL on) { SetMessageTraceFlag(on != FALSE); }
+void SetMessageTrace(BOOL on) {
+    SetMessageTraceFlag(on != FALSE);
+}
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = W(hwnd);
@@ -501,7 +534,8 @@ BOOL TranslateMessage(const MSG* msg) {
             text = ctrl ? QString(QChar(vk - 'A' + 1)) : QString(QChar(shift ? vk : vk + 32));
         else if (vk >= '0' && vk <= '9' && !ctrl)
             text = QString(QChar(vk));
-        else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE)
+        else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB ||
+                 vk == VK_ESCAPE)
             text = QString(QChar(vk));
     }
     if (text.isEmpty())
@@ -549,13 +583,17 @@ LRESULT DispatchMessage(const MSG* msg) {
     return r;
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(S().lastTime); }
+LONG GetMessageTime() {
+    return static_cast<LONG>(S().lastTime);
+}
 
 DWORD GetMessagePos() {
     return MAKELONG(static_cast<WORD>(S().lastPos.x), static_cast<WORD>(S().lastPos.y));
 }
 
-BOOL InSendMessage() { return S().sendDepth > 0 ? TRUE : FALSE; }
+BOOL InSendMessage() {
+    return S().sendDepth > 0 ? TRUE : FALSE;
+}
 
 // ----- hooks -------------------------------------------------------------------
 
@@ -568,8 +606,10 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
     case WH_GETMESSAGE:
     case WH_CALLWNDPROC:
     case WH_CBT:
-    case WH_MOUSE: break;
-    default: return nullptr;
+    case WH_MOUSE:
+        break;
+    default:
+        return nullptr;
     }
     HHOOK h = reinterpret_cast<HHOOK>(NewHandleValue());
     S().hooks.insert(S().hooks.begin(), Hook{h, idHook, proc});
@@ -588,7 +628,8 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     auto& hooks = S().hooks;
-    auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == hook; });
+    auto it =
+        std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == hook; });
     if (it == hooks.end())
         return 0;
     int type = it->type;
@@ -602,9 +643,13 @@ BOOL CallMsgFilter(LPMSG msg, int code) {
     return RunHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) != 0 ? TRUE : FALSE;
 }
 
-LRESULT RunCbtHook(int code, WPARAM wParam, LPARAM lParam) { return RunHooks(WH_CBT, code, wParam, lParam); }
+LRESULT RunCbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    return RunHooks(WH_CBT, code, wParam, lParam);
+}
 
-DWORD GetCurrentThreadId() { return 1; }
+DWORD GetCurrentThreadId() {
+    return 1;
+}
 
 // ----- timers ------------------------------------------------------------------
 

@@ -62,18 +62,26 @@ public:
 
 class EditControl : public ControlBase {
 public:
-    EditControl(HWND hwnd, DWORD style) : ControlBase(hwnd), m_style(style), m_multi((style & ES_MULTILINE) != 0) {}
+    EditControl(HWND hwnd, DWORD style)
+        : ControlBase(hwnd), m_style(style), m_multi((style & ES_MULTILINE) != 0) {}
 
     QWidget* CreateWidget(QWidget* parent, const CREATESTRUCT& cs) override {
-        Qt::Alignment align = (m_style & ES_CENTER) ? Qt::AlignHCenter : (m_style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+        Qt::Alignment align = (m_style & ES_CENTER)  ? Qt::AlignHCenter
+                              : (m_style & ES_RIGHT) ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
         bool border = (m_style & WS_BORDER) || (cs.dwExStyle & WS_EX_CLIENTEDGE);
         QString text = ToQt(cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "");
         if (m_multi) {
             m_text = new QPlainTextEdit(parent);
-            m_text->setFrameStyle(border ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
-            m_text->setLineWrapMode((m_style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            m_text->setVerticalScrollBarPolicy((m_style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            m_text->setHorizontalScrollBarPolicy((m_style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            m_text->setFrameStyle(border ? (QFrame::StyledPanel | QFrame::Sunken)
+                                         : QFrame::NoFrame);
+            m_text->setLineWrapMode((m_style & (ES_AUTOHSCROLL | WS_HSCROLL))
+                                        ? QPlainTextEdit::NoWrap
+                                        : QPlainTextEdit::WidgetWidth);
+            m_text->setVerticalScrollBarPolicy((m_style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
+            m_text->setHorizontalScrollBarPolicy((m_style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
             m_text->setReadOnly(m_style & ES_READONLY);
             m_text->setTabChangesFocus(false);
             QTextOption opt = m_text->document()->defaultTextOption();
@@ -82,8 +90,10 @@ public:
             m_text->setPlainText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
             m_text->document()->setDocumentMargin(1);
             QObject::connect(m_text, &QPlainTextEdit::textChanged, m_text, [this] { Changed(); });
-            QObject::connect(m_text->horizontalScrollBar(), &QScrollBar::valueChanged, m_text, [this] { Notify(EN_HSCROLL); });
-            QObject::connect(m_text->verticalScrollBar(), &QScrollBar::valueChanged, m_text, [this] { Notify(EN_VSCROLL); });
+            QObject::connect(m_text->horizontalScrollBar(), &QScrollBar::valueChanged, m_text,
+                             [this] { Notify(EN_HSCROLL); });
+            QObject::connect(m_text->verticalScrollBar(), &QScrollBar::valueChanged, m_text,
+                             [this] { Notify(EN_VSCROLL); });
             return m_text;
         }
         m_line = new LineEdit(parent);
@@ -95,7 +105,8 @@ public:
         m_line->setMaxLength(32767);
         m_line->setText(text);
         QObject::connect(m_line, &QLineEdit::textChanged, m_line, [this] { Changed(); });
-        QObject::connect(m_line, &QLineEdit::cursorPositionChanged, m_line, [this] { CheckHorizontalScroll(); });
+        QObject::connect(m_line, &QLineEdit::cursorPositionChanged, m_line,
+                         [this] { CheckHorizontalScroll(); });
         return m_line;
     }
 
@@ -170,7 +181,9 @@ public:
         }
     }
 
-    int CurrentCursor() const { return m_multi ? m_text->textCursor().position() : m_line->cursorPosition(); }
+    int CurrentCursor() const {
+        return m_multi ? m_text->textCursor().position() : m_line->cursorPosition();
+    }
 
     int HorizontalOffset() const {
         if (m_multi)
@@ -189,10 +202,14 @@ public:
     // Pixels from the edit's left edge to its first character column.
     int TextLeft() const {
         if (m_multi)
-            return m_text->viewport()->geometry().left() + static_cast<int>(m_text->document()->documentMargin());
+            return m_text->viewport()->geometry().left() +
+                   static_cast<int>(m_text->document()->documentMargin());
         QStyleOptionFrame opt;
         opt.initFrom(m_line);
-        opt.lineWidth = m_line->hasFrame() ? m_line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_line) : 0;
+        opt.lineWidth =
+            m_line->hasFrame()
+                ? m_line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_line)
+                : 0;
         QRect r = m_line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_line);
         return r.left() + m_line->textMargins().left() + 2;
     }
@@ -307,16 +324,22 @@ public:
             else
                 m_line->undo();
             return TRUE;
-        case EM_CANUNDO: return m_multi ? m_text->document()->isUndoAvailable() : m_line->isUndoAvailable();
-        case WM_SETFOCUS: Notify(EN_SETFOCUS); return 0;
-        case WM_KILLFOCUS: Notify(EN_KILLFOCUS); return 0;
+        case EM_CANUNDO:
+            return m_multi ? m_text->document()->isUndoAvailable() : m_line->isUndoAvailable();
+        case WM_SETFOCUS:
+            Notify(EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            Notify(EN_KILLFOCUS);
+            return 0;
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
             if (m_multi && (m_style & ES_WANTRETURN))
                 code |= DLGC_WANTALLKEYS;
             if (lParam) {
                 auto* m = reinterpret_cast<MSG*>(lParam);
-                if (m_multi && m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (m_style & ES_WANTRETURN))
+                if (m_multi && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
+                    (m_style & ES_WANTRETURN))
                     code |= DLGC_WANTMESSAGE;
             }
             return code;
@@ -332,7 +355,9 @@ public:
                 *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(sb);
             return MAKELONG(static_cast<WORD>(sa), static_cast<WORD>(sb));
         }
-        case EM_SETSEL: Select(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+        case EM_SETSEL:
+            Select(static_cast<int>(wParam), static_cast<int>(lParam));
+            return 0;
         case EM_REPLACESEL: {
             QString s = ToQt(reinterpret_cast<LPCSTR>(lParam));
             if (m_multi)
@@ -345,17 +370,22 @@ public:
             if (m_multi)
                 m_text->ensureCursorVisible();
             return TRUE;
-        case EM_GETLINECOUNT: return LineCount();
+        case EM_GETLINECOUNT:
+            return LineCount();
         case EM_LINESCROLL:
             if (m_multi) {
-                m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->value() + static_cast<int>(lParam));
+                m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->value() +
+                                                      static_cast<int>(lParam));
                 QFontMetrics fm(m_text->font());
                 m_text->horizontalScrollBar()->setValue(m_text->horizontalScrollBar()->value() +
-                                                        static_cast<int>(wParam) * fm.horizontalAdvance(QLatin1Char('x')));
+                                                        static_cast<int>(wParam) *
+                                                            fm.horizontalAdvance(QLatin1Char('x')));
             }
             return m_multi ? TRUE : FALSE;
-        case EM_GETFIRSTVISIBLELINE: return m_multi ? m_text->verticalScrollBar()->value() : 0;
-        case EM_GETMODIFY: return m_multi ? m_text->document()->isModified() : m_line->isModified();
+        case EM_GETFIRSTVISIBLELINE:
+            return m_multi ? m_text->verticalScrollBar()->value() : 0;
+        case EM_GETMODIFY:
+            return m_multi ? m_text->document()->isModified() : m_line->isModified();
         case EM_SETMODIFY:
             if (m_multi)
                 m_text->document()->setModified(wParam != 0);
@@ -375,7 +405,8 @@ public:
                 m_line->setMaxLength(wParam ? static_cast<int>(wParam) : 32767);
             m_limit = static_cast<int>(wParam);
             return 0;
-        case EM_GETLIMITTEXT: return m_limit ? m_limit : (m_multi ? 0x7FFFFFFE : 32767);
+        case EM_GETLIMITTEXT:
+            return m_limit ? m_limit : (m_multi ? 0x7FFFFFFE : 32767);
         case EM_SETMARGINS:
             if (!m_multi) {
                 QMargins mg = m_line->textMargins();
@@ -395,7 +426,8 @@ public:
                 return 0;
             int line = static_cast<int>(static_cast<INT_PTR>(wParam));
             t = Text();
-            QTextBlock b = line < 0 ? m_text->textCursor().block() : m_text->document()->findBlockByNumber(line);
+            QTextBlock b = line < 0 ? m_text->textCursor().block()
+                                    : m_text->document()->findBlockByNumber(line);
             if (!b.isValid())
                 return -1;
             return ToByte(t, b.position(), true);
@@ -404,7 +436,8 @@ public:
             if (!m_multi)
                 return 0;
             t = Text();
-            int idx = static_cast<INT_PTR>(wParam) < 0 ? CurrentCursor() : ToIndex(t, static_cast<int>(wParam), true);
+            int idx = static_cast<INT_PTR>(wParam) < 0 ? CurrentCursor()
+                                                       : ToIndex(t, static_cast<int>(wParam), true);
             return m_text->document()->findBlock(idx).blockNumber();
         }
         case EM_LINELENGTH: {
@@ -415,7 +448,9 @@ public:
             return static_cast<LRESULT>(m_text->document()->findBlock(idx).text().toUtf8().size());
         }
         case EM_GETLINE: {
-            QString line = m_multi ? m_text->document()->findBlockByNumber(static_cast<int>(wParam)).text() : m_line->text();
+            QString line =
+                m_multi ? m_text->document()->findBlockByNumber(static_cast<int>(wParam)).text()
+                        : m_line->text();
             auto* buf = reinterpret_cast<char*>(lParam);
             if (!buf)
                 return 0;
@@ -436,14 +471,16 @@ public:
                 r.translate(m_text->viewport()->pos());
             } else {
                 QFontMetrics fm(m_line->font());
-                r = QRect(TextLeft() + fm.horizontalAdvance(t.left(idx)) - HorizontalOffset(), 0, 1, 1);
+                r = QRect(TextLeft() + fm.horizontalAdvance(t.left(idx)) - HorizontalOffset(), 0, 1,
+                          1);
             }
             return MAKELONG(static_cast<WORD>(r.left()), static_cast<WORD>(r.top()));
         }
         case EM_CHARFROMPOS: {
             QPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             t = Text();
-            int idx = m_multi ? m_text->cursorForPosition(p - m_text->viewport()->pos()).position() : m_line->cursorPositionAt(p);
+            int idx = m_multi ? m_text->cursorForPosition(p - m_text->viewport()->pos()).position()
+                              : m_line->cursorPositionAt(p);
             return ToByte(t, idx, m_multi);
         }
         case 0x00EA: { // SBM_GETSCROLLINFO asked through GetScrollInfo
@@ -482,6 +519,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeEdit(HWND hwnd, DWORD style) { return std::make_unique<EditControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeEdit(HWND hwnd, DWORD style) {
+    return std::make_unique<EditControl>(hwnd, style);
+}
 
 } // namespace gui

@@ -24,7 +24,8 @@ static_assert(WM_KEYDOWN == 0x0100 && WM_KEYUP == 0x0101 && WM_CHAR == 0x0102);
 static_assert(WM_SYSKEYDOWN == 0x0104 && WM_SYSKEYUP == 0x0105 && WM_SYSCHAR == 0x0106);
 static_assert(WM_SETFOCUS == 0x0007 && WM_KILLFOCUS == 0x0008 && WM_ACTIVATE == 0x0006);
 static_assert(WM_DROPFILES == 0x0233 && WM_SETCURSOR == 0x0020 && WM_SYSCOMMAND == 0x0112);
-static_assert(MK_LBUTTON == 1 && MK_RBUTTON == 2 && MK_SHIFT == 4 && MK_CONTROL == 8 && MK_MBUTTON == 16);
+static_assert(MK_LBUTTON == 1 && MK_RBUTTON == 2 && MK_SHIFT == 4 && MK_CONTROL == 8 &&
+              MK_MBUTTON == 16);
 static_assert(HTCLIENT == 1 && HTVSCROLL == 7 && HTHSCROLL == 6 && HTBORDER == 18 && HTMENU == 5);
 static_assert(VK_BACK == 8 && VK_TAB == 9 && VK_RETURN == 13 && VK_SHIFT == 16 && VK_CONTROL == 17);
 static_assert(VK_MENU == 18 && VK_ESCAPE == 27 && VK_SPACE == 32 && VK_PRIOR == 33 && VK_END == 35);
@@ -51,36 +52,86 @@ struct KeyMap {
     UINT vk;
 };
 const KeyMap kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_AltGr, VK_MENU},
-    {Qt::Key_Pause, VK_PAUSE}, {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Print, VK_SNAPSHOT},
-    {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Help, VK_HELP},
-    {Qt::Key_Meta, VK_LWIN}, {Qt::Key_Menu, VK_APPS}, {Qt::Key_NumLock, VK_NUMLOCK},
-    {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1},
-    {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
-    {Qt::Key_Less, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Underscore, VK_OEM_MINUS},
-    {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
-    {Qt::Key_Question, VK_OEM_2}, {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_AsciiTilde, VK_OEM_3},
-    {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},
-    {Qt::Key_Bar, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
-    {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7}, {Qt::Key_Kanji, VK_KANJI},
-    {Qt::Key_Henkan, VK_CONVERT}, {Qt::Key_Muhenkan, VK_NONCONVERT},
-    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
-    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
-    {Qt::Key_Asterisk, '8'}, {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_AltGr, VK_MENU},
+    {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Meta, VK_LWIN},
+    {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Semicolon, VK_OEM_1},
+    {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Plus, VK_OEM_PLUS},
+    {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD},
+    {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3},
+    {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4},
+    {Qt::Key_Backslash, VK_OEM_5},
+    {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6},
+    {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+    {Qt::Key_Kanji, VK_KANJI},
+    {Qt::Key_Henkan, VK_CONVERT},
+    {Qt::Key_Muhenkan, VK_NONCONVERT},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
 };
 
 UINT ButtonMessage(Qt::MouseButton b, QEvent::Type type, bool doubleClicks) {
     UINT base;
     switch (b) {
-    case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
-    case Qt::RightButton: base = WM_RBUTTONDOWN; break;
-    case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
-    default: return 0;
+    case Qt::LeftButton:
+        base = WM_LBUTTONDOWN;
+        break;
+    case Qt::RightButton:
+        base = WM_RBUTTONDOWN;
+        break;
+    case Qt::MiddleButton:
+        base = WM_MBUTTONDOWN;
+        break;
+    default:
+        return 0;
     }
     if (type == QEvent::MouseButtonRelease)
         return base + 1;
@@ -104,7 +155,9 @@ WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
-LPARAM PackPoint(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
+LPARAM PackPoint(QPoint p) {
+    return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+}
 
 QPoint GlobalClientOrigin(HWND h) {
     POINT o{0, 0};
@@ -191,8 +244,14 @@ bool TranslateWheel(HWND hwnd, QWidget* widget, QWheelEvent* we) {
         msg = WM_MOUSEHWHEEL;
         delta = -we->angleDelta().x();
     }
-    MSG m{target, msg, MAKEWPARAM(static_cast<WORD>(KeyFlags(we->buttons(), we->modifiers())), static_cast<WORD>(static_cast<short>(delta))),
-          PackPoint(global), 0, POINT{global.x(), global.y()}, 0};
+    MSG m{target,
+          msg,
+          MAKEWPARAM(static_cast<WORD>(KeyFlags(we->buttons(), we->modifiers())),
+                     static_cast<WORD>(static_cast<short>(delta))),
+          PackPoint(global),
+          0,
+          POINT{global.x(), global.y()},
+          0};
     QueueInput(m, std::shared_ptr<QEvent>(we->clone()), widget);
     return true;
 }
@@ -262,7 +321,9 @@ bool DeliverNative(QObject* target, QEvent* event) {
     return r;
 }
 
-bool IsDeliveringNative() { return g_delivering > 0; }
+bool IsDeliveringNative() {
+    return g_delivering > 0;
+}
 
 UINT KeyToVirtualKey(int qtKey, quint32 nativeVirtualKey) {
     (void)nativeVirtualKey;
@@ -296,7 +357,9 @@ void NoteKeyState(UINT vk, bool down) {
         g_keys[vk] = down ? 0x80 : 0;
 }
 
-HWND CaptureWindow() { return W(g_capture) ? g_capture : nullptr; }
+HWND CaptureWindow() {
+    return W(g_capture) ? g_capture : nullptr;
+}
 
 QPoint ClampToClipCursor(QPoint p) {
     if (!g_clipOn)
@@ -323,8 +386,10 @@ public:
             switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: return TranslateEvent(h, widget, e, false);
-            default: return false;
+            case QEvent::MouseButtonDblClick:
+                return TranslateEvent(h, widget, e, false);
+            default:
+                return false;
             }
         }
         return TranslateEvent(h, widget, e, true);
@@ -353,14 +418,17 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
         return TranslateMouse(hwnd, w, widget, static_cast<QMouseEvent*>(e), isClient);
-    case QEvent::Wheel: return TranslateWheel(hwnd, widget, static_cast<QWheelEvent*>(e));
+    case QEvent::Wheel:
+        return TranslateWheel(hwnd, widget, static_cast<QWheelEvent*>(e));
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return TranslateKey(hwnd, w, widget, static_cast<QKeyEvent*>(e));
+    case QEvent::KeyRelease:
+        return TranslateKey(hwnd, w, widget, static_cast<QKeyEvent*>(e));
     case QEvent::ShortcutOverride:
         // Keys belong to the window procedures, not to toolkit shortcuts.
         e->accept();
         return true;
-    case QEvent::InputMethod: return TranslateInputMethod(hwnd, widget, static_cast<QInputMethodEvent*>(e));
+    case QEvent::InputMethod:
+        return TranslateInputMethod(hwnd, widget, static_cast<QInputMethodEvent*>(e));
     case QEvent::FocusIn: {
         auto* fe = static_cast<QFocusEvent*>(e);
         (void)fe;
@@ -378,7 +446,8 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
             SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(nextHwnd), 0);
         return false;
     }
-    case QEvent::ContextMenu: return true;
+    case QEvent::ContextMenu:
+        return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (widget == w->frame && !w->IsChild()) {
@@ -417,7 +486,8 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
             raw.push_back(p.c_str());
         QPoint global = widget->mapToGlobal(de->position().toPoint());
         QPoint local = global - GlobalClientOrigin(target);
-        HDROP drop = CreateDropHandle(raw.data(), static_cast<UINT>(raw.size()), POINT{local.x(), local.y()});
+        HDROP drop = CreateDropHandle(raw.data(), static_cast<UINT>(raw.size()),
+                                      POINT{local.x(), local.y()});
         PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         de->acceptProposedAction();
         return true;
@@ -426,7 +496,8 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
         if (w->control && widget == w->frame)
             UpdateControlColors(w);
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -459,7 +530,9 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return CaptureWindow(); }
+HWND GetCapture() {
+    return CaptureWindow();
+}
 
 BOOL ClipCursor(LPCRECT rect) {
     g_clipOn = rect != nullptr;
@@ -483,7 +556,9 @@ BOOL GetCursorPos(LPPOINT point) {
     if (!point)
         return FALSE;
     EnsureApplication();
-    QPoint p = QGuiApplication::platformName() == QLatin1String("offscreen") && g_haveMouse ? g_lastMouse : QCursor::pos();
+    QPoint p = QGuiApplication::platformName() == QLatin1String("offscreen") && g_haveMouse
+                   ? g_lastMouse
+                   : QCursor::pos();
     if (QGuiApplication::platformName() == QLatin1String("offscreen") && !g_haveMouse)
         p = g_lastMouse;
     p = ClampToClipCursor(p);
@@ -522,6 +597,10 @@ SHORT GetAsyncKeyState(int vk) {
     return (g_keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT GetKeyState(int vk) { return GetAsyncKeyState(vk); }
+SHORT GetKeyState(int vk) {
+    return GetAsyncKeyState(vk);
+}
 
-BOOL DragDetect(HWND, POINT) { return FALSE; }
+BOOL DragDetect(HWND, POINT) {
+    return FALSE;
+}

@@ -66,27 +66,61 @@ void AddRefState(DcState& s) {
 QRgb Rop(int rop, QRgb dst, QRgb pen) {
     DWORD d = dst & 0xFFFFFF, p = pen & 0xFFFFFF, r;
     switch (rop) {
-    case R2_BLACK: r = 0; break;
-    case R2_NOTMERGEPEN: r = ~(d | p); break;
-    case R2_MASKNOTPEN: r = d & ~p; break;
-    case R2_NOTCOPYPEN: r = ~p; break;
-    case R2_MASKPENNOT: r = p & ~d; break;
-    case R2_NOT: r = ~d; break;
-    case R2_XORPEN: r = d ^ p; break;
-    case R2_NOTMASKPEN: r = ~(d & p); break;
-    case R2_MASKPEN: r = d & p; break;
-    case R2_NOTXORPEN: r = ~(d ^ p); break;
-    case R2_NOP: r = d; break;
-    case R2_MERGENOTPEN: r = d | ~p; break;
-    case R2_MERGEPENNOT: r = p | ~d; break;
-    case R2_MERGEPEN: r = d | p; break;
-    case R2_WHITE: r = 0xFFFFFF; break;
-    default: r = p; break;
+    case R2_BLACK:
+        r = 0;
+        break;
+    case R2_NOTMERGEPEN:
+        r = ~(d | p);
+        break;
+    case R2_MASKNOTPEN:
+        r = d & ~p;
+        break;
+    case R2_NOTCOPYPEN:
+        r = ~p;
+        break;
+    case R2_MASKPENNOT:
+        r = p & ~d;
+        break;
+    case R2_NOT:
+        r = ~d;
+        break;
+    case R2_XORPEN:
+        r = d ^ p;
+        break;
+    case R2_NOTMASKPEN:
+        r = ~(d & p);
+        break;
+    case R2_MASKPEN:
+        r = d & p;
+        break;
+    case R2_NOTXORPEN:
+        r = ~(d ^ p);
+        break;
+    case R2_NOP:
+        r = d;
+        break;
+    case R2_MERGENOTPEN:
+        r = d | ~p;
+        break;
+    case R2_MERGEPENNOT:
+        r = p | ~d;
+        break;
+    case R2_MERGEPEN:
+        r = d | p;
+        break;
+    case R2_WHITE:
+        r = 0xFFFFFF;
+        break;
+    default:
+        r = p;
+        break;
     }
     return 0xFF000000 | (r & 0xFFFFFF);
 }
 
-PenObject* CurrentPen(DeviceContext* dc) { return GdiAs<PenObject>(dc->s.pen, OBJ_PEN); }
+PenObject* CurrentPen(DeviceContext* dc) {
+    return GdiAs<PenObject>(dc->s.pen, OBJ_PEN);
+}
 
 bool PenIsNull(DeviceContext* dc) {
     PenObject* p = CurrentPen(dc);
@@ -115,15 +149,26 @@ QBrush QtBrush(DeviceContext* dc, HBRUSH handle, bool* isNull) {
     if (b->brush.lbStyle == BS_HATCHED) {
         Qt::BrushStyle st = Qt::HorPattern;
         switch (b->brush.lbHatch) {
-        case HS_VERTICAL: st = Qt::VerPattern; break;
-        case HS_FDIAGONAL: st = Qt::FDiagPattern; break;
-        case HS_BDIAGONAL: st = Qt::BDiagPattern; break;
-        case HS_CROSS: st = Qt::CrossPattern; break;
-        case HS_DIAGCROSS: st = Qt::DiagCrossPattern; break;
+        case HS_VERTICAL:
+            st = Qt::VerPattern;
+            break;
+        case HS_FDIAGONAL:
+            st = Qt::FDiagPattern;
+            break;
+        case HS_BDIAGONAL:
+            st = Qt::BDiagPattern;
+            break;
+        case HS_CROSS:
+            st = Qt::CrossPattern;
+            break;
+        case HS_DIAGCROSS:
+            st = Qt::DiagCrossPattern;
+            break;
         }
         return QBrush(ToQColor(b->brush.lbColor), st);
     }
-    return QBrush(b->sysColor >= 0 ? ToQColor(GetSysColor(b->sysColor)) : ToQColor(b->brush.lbColor));
+    return QBrush(b->sysColor >= 0 ? ToQColor(GetSysColor(b->sysColor))
+                                   : ToQColor(b->brush.lbColor));
 }
 
 // A 1-pixel line from (x0, y0) towards (x1, y1), leaving out the end point.
@@ -150,7 +195,9 @@ void PlotLine(DeviceContext* dc, int x0, int y0, int x1, int y1) {
             y += sy;
         }
     }
-    QRect bounds = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))).translated(off);
+    QRect bounds = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
+                         QPoint(std::max(x0, x1), std::max(y0, y1)))
+                       .translated(off);
     DcFlush(dc, bounds);
 }
 
@@ -160,7 +207,8 @@ void WideLine(DeviceContext* dc, const QPolygon& points, bool closed) {
         return;
     QPainter p(img);
     DcBeginPainter(dc, p, true);
-    QPen pen(PenColor(dc, CurrentPen(dc)), PenWidth(dc), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(PenColor(dc, CurrentPen(dc)), PenWidth(dc), Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     if (closed)
@@ -168,7 +216,9 @@ void WideLine(DeviceContext* dc, const QPolygon& points, bool closed) {
     else
         p.drawPolyline(points);
     p.end();
-    DcFlush(dc, points.boundingRect().adjusted(-PenWidth(dc), -PenWidth(dc), PenWidth(dc), PenWidth(dc)).translated(DcOffset(dc)));
+    DcFlush(dc, points.boundingRect()
+                    .adjusted(-PenWidth(dc), -PenWidth(dc), PenWidth(dc), PenWidth(dc))
+                    .translated(DcOffset(dc)));
 }
 
 void Outline(DeviceContext* dc, const QPolygon& pts, bool closed) {
@@ -201,7 +251,8 @@ void FillPath(DeviceContext* dc, const QPainterPath& path) {
 }
 
 // 3-D edge colours: outer and inner, top-left and bottom-right.
-void EdgeLine(DeviceContext* dc, QImage* img, const QRegion& vis, QRect r, QRgb tl, QRgb br, UINT flags) {
+void EdgeLine(DeviceContext* dc, QImage* img, const QRegion& vis, QRect r, QRgb tl, QRgb br,
+              UINT flags) {
     // Top-left colour: top row without its last pixel, left column without its
     // last pixel; bottom-right colour: bottom row and right column in full.
     if (flags & BF_TOP)
@@ -259,21 +310,33 @@ QPainter::CompositionMode RopMode(int rop2, bool* skip, bool* special) {
     *skip = rop2 == R2_NOP;
     *special = false;
     switch (rop2) {
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
-    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPEN:
+        return QPainter::RasterOp_SourceOrDestination;
+    case R2_MASKPEN:
+        return QPainter::RasterOp_SourceAndDestination;
+    case R2_XORPEN:
+        return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOT:
+        return QPainter::RasterOp_NotDestination;
+    case R2_NOTCOPYPEN:
+        return QPainter::RasterOp_NotSource;
+    case R2_NOTXORPEN:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOTMERGEPEN:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_NOTMASKPEN:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPENNOT:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MASKNOTPEN:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MERGENOTPEN:
+        return QPainter::RasterOp_NotSourceOrDestination;
     case R2_COPYPEN:
     case R2_BLACK:
     case R2_WHITE:
-    default: return QPainter::CompositionMode_SourceOver;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -317,7 +380,9 @@ void PlotPixel(DeviceContext* dc, QImage* img, const QRegion& visible, int x, in
     line[x] = Rop(dc->s.rop2, line[x], color);
 }
 
-QFont DcFont(DeviceContext* dc) { return QtFont(static_cast<HFONT>(dc->s.font)); }
+QFont DcFont(DeviceContext* dc) {
+    return QtFont(static_cast<HFONT>(dc->s.font));
+}
 
 HDC CreateWindowDC(Window* w, bool paint, const QRegion& clip) {
     HDC h = NewDc(paint ? DcKind::Paint : DcKind::Window, w->handle);
@@ -414,7 +479,8 @@ BOOL RestoreDC(HDC hdc, int savedDc) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || dc->saved.empty())
         return FALSE;
-    size_t level = savedDc < 0 ? dc->saved.size() + static_cast<size_t>(savedDc + 1) : static_cast<size_t>(savedDc);
+    size_t level = savedDc < 0 ? dc->saved.size() + static_cast<size_t>(savedDc + 1)
+                               : static_cast<size_t>(savedDc);
     if (level < 1 || level > dc->saved.size())
         return FALSE;
     ReleaseState(dc, dc->s);
@@ -430,13 +496,20 @@ int GetDeviceCaps(HDC, int index) {
     QScreen* s = QGuiApplication::primaryScreen();
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return ScreenDpi();
-    case HORZRES: return s ? s->geometry().width() : 1024;
-    case VERTRES: return s ? s->geometry().height() : 768;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800; // blt, bitmap64, stretch
+    case LOGPIXELSY:
+        return ScreenDpi();
+    case HORZRES:
+        return s ? s->geometry().width() : 1024;
+    case VERTRES:
+        return s ? s->geometry().height() : 768;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return 0x0001 | 0x0008 | 0x0800; // blt, bitmap64, stretch
     }
     return 0;
 }
@@ -450,9 +523,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         return nullptr;
     HGDIOBJ old;
     switch (o->type) {
-    case OBJ_PEN: old = dc->s.pen; Select(dc, dc->s.pen, object); return old;
-    case OBJ_BRUSH: old = dc->s.brush; Select(dc, dc->s.brush, object); return old;
-    case OBJ_FONT: old = dc->s.font; Select(dc, dc->s.font, object); return old;
+    case OBJ_PEN:
+        old = dc->s.pen;
+        Select(dc, dc->s.pen, object);
+        return old;
+    case OBJ_BRUSH:
+        old = dc->s.brush;
+        Select(dc, dc->s.brush, object);
+        return old;
+    case OBJ_FONT:
+        old = dc->s.font;
+        Select(dc, dc->s.font, object);
+        return old;
     case OBJ_BITMAP:
         if (dc->kind != DcKind::Memory)
             return nullptr;
@@ -474,10 +556,14 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     if (!dc)
         return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->s.pen;
-    case OBJ_BRUSH: return dc->s.brush;
-    case OBJ_FONT: return dc->s.font;
-    case OBJ_BITMAP: return dc->s.bitmap;
+    case OBJ_PEN:
+        return dc->s.pen;
+    case OBJ_BRUSH:
+        return dc->s.brush;
+    case OBJ_FONT:
+        return dc->s.font;
+    case OBJ_BITMAP:
+        return dc->s.bitmap;
     }
     return nullptr;
 }
@@ -547,7 +633,6 @@ int GetROP2(HDC hdc) {
     return dc ? static_cast<int>(dc->s.rop2) : 0;
 }
 
-
 int SetStretchBltMode(HDC hdc, int mode) {
     DeviceContext* dc = Dc(hdc);
     if (!dc)
@@ -575,8 +660,12 @@ COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
     return old;
 }
 
-int SetMapMode(HDC hdc, int mode) { return Dc(hdc) && mode == MM_TEXT ? MM_TEXT : 0; }
-int GetMapMode(HDC hdc) { return Dc(hdc) ? MM_TEXT : 0; }
+int SetMapMode(HDC hdc, int mode) {
+    return Dc(hdc) && mode == MM_TEXT ? MM_TEXT : 0;
+}
+int GetMapMode(HDC hdc) {
+    return Dc(hdc) ? MM_TEXT : 0;
+}
 
 static BOOL SetPointAttr(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool relative) {
     DeviceContext* dc = Dc(hdc);
@@ -593,10 +682,18 @@ static BOOL SetPointAttr(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT o
     return TRUE;
 }
 
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttr(hdc, &DcState::viewportOrg, x, y, old, false); }
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) { return SetPointAttr(hdc, &DcState::viewportOrg, dx, dy, old, true); }
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttr(hdc, &DcState::windowOrg, x, y, old, false); }
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttr(hdc, &DcState::brushOrg, x, y, old, false); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetPointAttr(hdc, &DcState::viewportOrg, x, y, old, false);
+}
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
+    return SetPointAttr(hdc, &DcState::viewportOrg, dx, dy, old, true);
+}
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetPointAttr(hdc, &DcState::windowOrg, x, y, old, false);
+}
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetPointAttr(hdc, &DcState::brushOrg, x, y, old, false);
+}
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !origin)
@@ -636,7 +733,9 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
 
 // ----- lines and shapes ------------------------------------------------------------
 
-BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) { return SetPointAttr(hdc, &DcState::current, x, y, old, false); }
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetPointAttr(hdc, &DcState::current, x, y, old, false);
+}
 
 BOOL LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = Dc(hdc);
@@ -702,7 +801,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (path.boundingRect().width() > 0 && path.boundingRect().height() > 0)
         FillPath(dc, path);
     if (!nullPen && right - left >= 1 && bottom - top >= 1) {
-        QPolygon frame({QPoint(left, top), QPoint(right - 1, top), QPoint(right - 1, bottom - 1), QPoint(left, bottom - 1)});
+        QPolygon frame({QPoint(left, top), QPoint(right - 1, top), QPoint(right - 1, bottom - 1),
+                        QPoint(left, bottom - 1)});
         if (PenWidth(dc) > 1) {
             WideLine(dc, frame, true);
         } else {
@@ -740,7 +840,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     if (!dc)
         return FALSE;
     QPainterPath path;
-    path.addRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0, height / 2.0);
+    path.addRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), width / 2.0,
+                        height / 2.0);
     FillPath(dc, path);
     if (!PenIsNull(dc)) {
         QImage* img = DcTarget(dc);
@@ -912,12 +1013,14 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     int drawn = 0;
     if (outer && !cur.isEmpty()) {
         EdgeLine(dc, img, vis, cur, outerTL, outerBR, flags);
-        cur.adjust((flags & BF_LEFT) ? 1 : 0, (flags & BF_TOP) ? 1 : 0, (flags & BF_RIGHT) ? -1 : 0, (flags & BF_BOTTOM) ? -1 : 0);
+        cur.adjust((flags & BF_LEFT) ? 1 : 0, (flags & BF_TOP) ? 1 : 0, (flags & BF_RIGHT) ? -1 : 0,
+                   (flags & BF_BOTTOM) ? -1 : 0);
         ++drawn;
     }
     if (inner && !cur.isEmpty()) {
         EdgeLine(dc, img, vis, cur, innerTL, innerBR, flags);
-        cur.adjust((flags & BF_LEFT) ? 1 : 0, (flags & BF_TOP) ? 1 : 0, (flags & BF_RIGHT) ? -1 : 0, (flags & BF_BOTTOM) ? -1 : 0);
+        cur.adjust((flags & BF_LEFT) ? 1 : 0, (flags & BF_TOP) ? 1 : 0, (flags & BF_RIGHT) ? -1 : 0,
+                   (flags & BF_BOTTOM) ? -1 : 0);
         ++drawn;
     }
     dc->s.rop2 = saved;
@@ -933,7 +1036,8 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     return TRUE;
 }
 
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH,
+                UINT flags) {
     DeviceContext* dc = Dc(hdc);
     IconObject* o = Icon(icon);
     if (!dc || !o)
@@ -957,18 +1061,32 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     return TRUE;
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+    return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
 // ----- block transfers ---------------------------------------------------------------
 
 static bool RasterOp(DWORD rop, QPainter::CompositionMode* mode) {
     switch (rop) {
-    case SRCCOPY: *mode = QPainter::CompositionMode_Source; return true;
-    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
-    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
-    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
-    case NOTSRCCOPY: *mode = QPainter::RasterOp_NotSource; return true;
-    case SRCERASE: *mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case SRCCOPY:
+        *mode = QPainter::CompositionMode_Source;
+        return true;
+    case SRCPAINT:
+        *mode = QPainter::RasterOp_SourceOrDestination;
+        return true;
+    case SRCAND:
+        *mode = QPainter::RasterOp_SourceAndDestination;
+        return true;
+    case SRCINVERT:
+        *mode = QPainter::RasterOp_SourceXorDestination;
+        return true;
+    case NOTSRCCOPY:
+        *mode = QPainter::RasterOp_NotSource;
+        return true;
+    case SRCERASE:
+        *mode = QPainter::RasterOp_SourceAndNotDestination;
+        return true;
     }
     return false;
 }
@@ -987,8 +1105,12 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     bool isNull = false;
     QBrush brush = QtBrush(dc, static_cast<HBRUSH>(dc->s.brush), &isNull);
     switch (rop) {
-    case BLACKNESS: p.fillRect(r, Qt::black); break;
-    case WHITENESS: p.fillRect(r, Qt::white); break;
+    case BLACKNESS:
+        p.fillRect(r, Qt::black);
+        break;
+    case WHITENESS:
+        p.fillRect(r, Qt::white);
+        break;
     case DSTINVERT:
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
         p.fillRect(r, Qt::black);
@@ -1009,8 +1131,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                int srcWidth, int srcHeight, DWORD rop) {
     DeviceContext* d = Dc(dst);
     if (!d)
         return FALSE;
@@ -1038,7 +1160,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
         }
     if (part.size() != QSize(width, height))
         part = part.scaled(std::abs(width), std::abs(height), Qt::IgnoreAspectRatio,
-                           d->s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+                           d->s.stretchMode == HALFTONE ? Qt::SmoothTransformation
+                                                        : Qt::FastTransformation);
     QPainter p(di);
     p.setClipRegion(DcVisible(d));
     p.translate(DcOffset(d));
@@ -1053,7 +1176,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
     return StretchBlt(dst, x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
 
-static QImage DibToImage(const void* bits, const BITMAPINFO* info, int xSrc, int ySrc, int w, int h) {
+static QImage DibToImage(const void* bits, const BITMAPINFO* info, int xSrc, int ySrc, int w,
+                         int h) {
     const BITMAPINFOHEADER& bh = info->bmiHeader;
     int bw = bh.biWidth, bht = std::abs(bh.biHeight);
     int bpp = bh.biBitCount;
@@ -1066,7 +1190,8 @@ static QImage DibToImage(const void* bits, const BITMAPINFO* info, int xSrc, int
         int sy = ySrc + yy; // rows counted from the top of the picture
         if (sy < 0 || sy >= bht)
             continue;
-        const BYTE* row = base + static_cast<size_t>(topDown ? sy : bht - 1 - sy) * static_cast<size_t>(stride);
+        const BYTE* row =
+            base + static_cast<size_t>(topDown ? sy : bht - 1 - sy) * static_cast<size_t>(stride);
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(yy));
         for (int xx = 0; xx < w; ++xx) {
             int sx = xSrc + xx;
@@ -1088,7 +1213,8 @@ static QImage DibToImage(const void* bits, const BITMAPINFO* info, int xSrc, int
 }
 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT,
+                  DWORD rop) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !bits || !info || srcWidth <= 0 || srcHeight <= 0)
         return 0;
@@ -1101,7 +1227,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     QImage part = DibToImage(bits, info, xSrc, ySrc, srcWidth, srcHeight);
     if (part.size() != QSize(destWidth, destHeight))
         part = part.scaled(std::abs(destWidth), std::abs(destHeight), Qt::IgnoreAspectRatio,
-                           dc->s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+                           dc->s.stretchMode == HALFTONE ? Qt::SmoothTransformation
+                                                         : Qt::FastTransformation);
     QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
     RasterOp(rop, &mode);
     QPainter p(img);
@@ -1115,14 +1242,17 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
 }
 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                      UINT usage) {
     (void)startScan;
     (void)scanLines;
-    return StretchDIBits(hdc, xDest, yDest, static_cast<int>(width), static_cast<int>(height), xSrc, ySrc,
-                         static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY);
+    return StretchDIBits(hdc, xDest, yDest, static_cast<int>(width), static_cast<int>(height), xSrc,
+                         ySrc, static_cast<int>(width), static_cast<int>(height), bits, info, usage,
+                         SRCCOPY);
 }
 
-int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT) {
+int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+              UINT) {
     QImage* img = BitmapImage(bitmap);
     if (!img || !info)
         return 0;
@@ -1195,18 +1325,31 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
         return ERROR;
     QRegion cur = CurrentClipOrAll(dc);
     switch (mode) {
-    case RGN_AND: dc->s.clip = cur & r->region; break;
-    case RGN_OR: dc->s.clip = cur | r->region; break;
-    case RGN_XOR: dc->s.clip = cur ^ r->region; break;
-    case RGN_DIFF: dc->s.clip = cur - r->region; break;
-    case RGN_COPY: dc->s.clip = r->region; break;
-    default: return ERROR;
+    case RGN_AND:
+        dc->s.clip = cur & r->region;
+        break;
+    case RGN_OR:
+        dc->s.clip = cur | r->region;
+        break;
+    case RGN_XOR:
+        dc->s.clip = cur ^ r->region;
+        break;
+    case RGN_DIFF:
+        dc->s.clip = cur - r->region;
+        break;
+    case RGN_COPY:
+        dc->s.clip = r->region;
+        break;
+    default:
+        return ERROR;
     }
     dc->s.hasClip = true;
     return ClipKind(dc);
 }
 
-int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN region) {
+    return ExtSelectClipRgn(hdc, region, RGN_COPY);
+}
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = Dc(hdc);
@@ -1255,7 +1398,8 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 
 BOOL RectVisible(HDC hdc, LPCRECT rect) {
     DeviceContext* dc = Dc(hdc);
-    return dc && rect && DcVisible(dc).intersects(ToQt(*rect).translated(DcOffset(dc))) ? TRUE : FALSE;
+    return dc && rect && DcVisible(dc).intersects(ToQt(*rect).translated(DcOffset(dc))) ? TRUE
+                                                                                        : FALSE;
 }
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
@@ -1286,4 +1430,6 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
     return ok;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    return TRUE;
+}

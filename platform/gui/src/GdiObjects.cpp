@@ -77,13 +77,17 @@ void InitStock() {
         return MakeStock(std::move(f));
     };
     int gui8 = -PointsToPixels(8);
-    g_stock[OEM_FIXED_FONT] = font(MakeLogFont(-PointsToPixels(9), FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH, "ＭＳ ゴシック"));
+    g_stock[OEM_FIXED_FONT] = font(
+        MakeLogFont(-PointsToPixels(9), FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH, "ＭＳ ゴシック"));
     g_stock[ANSI_FIXED_FONT] = g_stock[OEM_FIXED_FONT];
     g_stock[SYSTEM_FIXED_FONT] = g_stock[OEM_FIXED_FONT];
-    g_stock[ANSI_VAR_FONT] = font(MakeLogFont(gui8, FW_NORMAL, SHIFTJIS_CHARSET, VARIABLE_PITCH, "MS Shell Dlg"));
-    g_stock[SYSTEM_FONT] = font(MakeLogFont(-PointsToPixels(9), FW_NORMAL, SHIFTJIS_CHARSET, VARIABLE_PITCH, "MS UI Gothic"));
+    g_stock[ANSI_VAR_FONT] =
+        font(MakeLogFont(gui8, FW_NORMAL, SHIFTJIS_CHARSET, VARIABLE_PITCH, "MS Shell Dlg"));
+    g_stock[SYSTEM_FONT] = font(MakeLogFont(-PointsToPixels(9), FW_NORMAL, SHIFTJIS_CHARSET,
+                                            VARIABLE_PITCH, "MS UI Gothic"));
     g_stock[DEVICE_DEFAULT_FONT] = g_stock[SYSTEM_FONT];
-    g_stock[DEFAULT_GUI_FONT] = font(MakeLogFont(gui8, FW_NORMAL, SHIFTJIS_CHARSET, VARIABLE_PITCH, "MS Shell Dlg"));
+    g_stock[DEFAULT_GUI_FONT] =
+        font(MakeLogFont(gui8, FW_NORMAL, SHIFTJIS_CHARSET, VARIABLE_PITCH, "MS Shell Dlg"));
     g_stock[DC_BRUSH] = MakeStock(SolidBrush(RGB(255, 255, 255)));
     g_stock[DC_PEN] = MakeStock(Pen(PS_SOLID, 0));
     auto bmp = std::make_unique<BitmapObject>();
@@ -191,7 +195,9 @@ QFont QtFont(HFONT font) {
     return GdiAs<FontObject>(GetStockObject(DEFAULT_GUI_FONT), OBJ_FONT)->font;
 }
 
-HFONT DefaultGuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT DefaultGuiFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 LOGFONT LogFontFromFont(HFONT font) {
     LOGFONT lf{};
@@ -246,7 +252,8 @@ void BitmapObject::SyncFromDib() {
     int w = image.width(), h = image.height();
     int stride = dibBitCount == 32 ? w * 4 : ((w * 3 + 3) & ~3);
     for (int y = 0; y < h; ++y) {
-        const BYTE* row = dibBits.data() + static_cast<size_t>(dibTopDown ? y : h - 1 - y) * static_cast<size_t>(stride);
+        const BYTE* row = dibBits.data() + static_cast<size_t>(dibTopDown ? y : h - 1 - y) *
+                                               static_cast<size_t>(stride);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const BYTE* p = row + x * (dibBitCount / 8);
@@ -261,7 +268,8 @@ void BitmapObject::SyncToDib() {
     int w = image.width(), h = image.height();
     int stride = dibBitCount == 32 ? w * 4 : ((w * 3 + 3) & ~3);
     for (int y = 0; y < h; ++y) {
-        BYTE* row = dibBits.data() + static_cast<size_t>(dibTopDown ? y : h - 1 - y) * static_cast<size_t>(stride);
+        BYTE* row = dibBits.data() +
+                    static_cast<size_t>(dibTopDown ? y : h - 1 - y) * static_cast<size_t>(stride);
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             BYTE* p = row + x * (dibBitCount / 8);
@@ -349,12 +357,21 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
         return c;
     };
     switch (o->type) {
-    case OBJ_PEN: return put(&static_cast<PenObject*>(o)->pen, sizeof(LOGPEN));
-    case OBJ_BRUSH: return put(&static_cast<BrushObject*>(o)->brush, sizeof(LOGBRUSH));
-    case OBJ_FONT: return put(&static_cast<FontObject*>(o)->logFont, sizeof(LOGFONT));
+    case OBJ_PEN:
+        return put(&static_cast<PenObject*>(o)->pen, sizeof(LOGPEN));
+    case OBJ_BRUSH:
+        return put(&static_cast<BrushObject*>(o)->brush, sizeof(LOGBRUSH));
+    case OBJ_FONT:
+        return put(&static_cast<FontObject*>(o)->logFont, sizeof(LOGFONT));
     case OBJ_BITMAP: {
         auto* b = static_cast<BitmapObject*>(o);
-        BITMAP bm{0, b->image.width(), b->image.height(), 0, 1, static_cast<WORD>(b->monochrome ? 1 : 32), nullptr};
+        BITMAP bm{0,
+                  b->image.width(),
+                  b->image.height(),
+                  0,
+                  1,
+                  static_cast<WORD>(b->monochrome ? 1 : 32),
+                  nullptr};
         bm.bmWidthBytes = b->monochrome ? ((bm.bmWidth + 15) / 16) * 2 : bm.bmWidth * 4;
         if (!b->dibBits.empty()) {
             bm.bmBits = b->dibBits.data();
@@ -375,10 +392,13 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
-    return pen ? CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor) : nullptr;
+    return pen ? CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor)
+               : nullptr;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(AddGdi(SolidBrush(color))); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return static_cast<HBRUSH>(AddGdi(SolidBrush(color)));
+}
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush)
@@ -387,7 +407,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
         return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
     if (brush->lbStyle == BS_PATTERN)
         return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
-    return static_cast<HBRUSH>(AddGdi(SolidBrush(brush->lbColor, brush->lbStyle == BS_NULL ? BS_NULL : BS_SOLID)));
+    return static_cast<HBRUSH>(
+        AddGdi(SolidBrush(brush->lbColor, brush->lbStyle == BS_NULL ? BS_NULL : BS_SOLID)));
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
@@ -435,12 +456,22 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
-    LOGFONT lf{height, width, escapement, orientation, weight, static_cast<BYTE>(italic),
-               static_cast<BYTE>(underline), static_cast<BYTE>(strikeOut), static_cast<BYTE>(charSet),
-               static_cast<BYTE>(outPrecision), static_cast<BYTE>(clipPrecision), static_cast<BYTE>(quality),
-               static_cast<BYTE>(pitchAndFamily), {}};
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+    LOGFONT lf{height,
+               width,
+               escapement,
+               orientation,
+               weight,
+               static_cast<BYTE>(italic),
+               static_cast<BYTE>(underline),
+               static_cast<BYTE>(strikeOut),
+               static_cast<BYTE>(charSet),
+               static_cast<BYTE>(outPrecision),
+               static_cast<BYTE>(clipPrecision),
+               static_cast<BYTE>(quality),
+               static_cast<BYTE>(pitchAndFamily),
+               {}};
     if (faceName)
         std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
     return CreateFontIndirect(&lf);
@@ -554,7 +585,9 @@ static QRect RectOf(int l, int t, int r, int b) {
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return NewRegion(QRegion(RectOf(left, top, right, bottom)));
 }
-HRGN CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
+HRGN CreateRectRgnIndirect(LPCRECT r) {
+    return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
     return NewRegion(QRegion(RectOf(left, top, right, bottom), QRegion::Ellipse));
 }
@@ -572,12 +605,23 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     if (!d || !ra || (mode != RGN_COPY && !rb))
         return ERROR;
     switch (mode) {
-    case RGN_AND: d->region = ra->region & rb->region; break;
-    case RGN_OR: d->region = ra->region | rb->region; break;
-    case RGN_XOR: d->region = ra->region ^ rb->region; break;
-    case RGN_DIFF: d->region = ra->region - rb->region; break;
-    case RGN_COPY: d->region = ra->region; break;
-    default: return ERROR;
+    case RGN_AND:
+        d->region = ra->region & rb->region;
+        break;
+    case RGN_OR:
+        d->region = ra->region | rb->region;
+        break;
+    case RGN_XOR:
+        d->region = ra->region ^ rb->region;
+        break;
+    case RGN_DIFF:
+        d->region = ra->region - rb->region;
+        break;
+    case RGN_COPY:
+        d->region = ra->region;
+        break;
+    default:
+        return ERROR;
     }
     return RegionKind(d->region);
 }
@@ -595,11 +639,15 @@ int GetRgnBox(HRGN region, LPRECT rect) {
     *rect = r->region.isEmpty() ? RECT{} : ToRect(r->region.boundingRect());
     return RegionKind(r->region);
 }
-BOOL PtInRegion(HRGN region, int x, int y) { return RegionOf(region).contains(QPoint(x, y)) ? TRUE : FALSE; }
+BOOL PtInRegion(HRGN region, int x, int y) {
+    return RegionOf(region).contains(QPoint(x, y)) ? TRUE : FALSE;
+}
 BOOL RectInRegion(HRGN region, LPCRECT rect) {
     return rect && RegionOf(region).intersects(ToQt(*rect)) ? TRUE : FALSE;
 }
-BOOL EqualRgn(HRGN a, HRGN b) { return RegionOf(a) == RegionOf(b) ? TRUE : FALSE; }
+BOOL EqualRgn(HRGN a, HRGN b) {
+    return RegionOf(a) == RegionOf(b) ? TRUE : FALSE;
+}
 
 // ----- icons and cursors ---------------------------------------------------------
 
@@ -614,19 +662,45 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
         return it->second;
     Qt::CursorShape shape;
     switch (id) {
-    case 32512: shape = Qt::ArrowCursor; break;
-    case 32513: shape = Qt::IBeamCursor; break;
-    case 32514: shape = Qt::WaitCursor; break;
-    case 32515: shape = Qt::CrossCursor; break;
-    case 32516: shape = Qt::UpArrowCursor; break;
-    case 32642: shape = Qt::SizeFDiagCursor; break;
-    case 32643: shape = Qt::SizeBDiagCursor; break;
-    case 32644: shape = Qt::SizeHorCursor; break;
-    case 32645: shape = Qt::SizeVerCursor; break;
-    case 32646: shape = Qt::SizeAllCursor; break;
-    case 32648: shape = Qt::ForbiddenCursor; break;
-    case 32649: shape = Qt::PointingHandCursor; break;
-    case 32650: shape = Qt::BusyCursor; break;
+    case 32512:
+        shape = Qt::ArrowCursor;
+        break;
+    case 32513:
+        shape = Qt::IBeamCursor;
+        break;
+    case 32514:
+        shape = Qt::WaitCursor;
+        break;
+    case 32515:
+        shape = Qt::CrossCursor;
+        break;
+    case 32516:
+        shape = Qt::UpArrowCursor;
+        break;
+    case 32642:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    case 32643:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case 32644:
+        shape = Qt::SizeHorCursor;
+        break;
+    case 32645:
+        shape = Qt::SizeVerCursor;
+        break;
+    case 32646:
+        shape = Qt::SizeAllCursor;
+        break;
+    case 32648:
+        shape = Qt::ForbiddenCursor;
+        break;
+    case 32649:
+        shape = Qt::PointingHandCursor;
+        break;
+    case 32650:
+        shape = Qt::BusyCursor;
+        break;
     default:
         if (instance)
             return reinterpret_cast<HCURSOR>(LoadIcon(instance, name));
@@ -640,7 +714,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     return h;
 }
 
-BOOL DestroyCursor(HCURSOR) { return TRUE; }
+BOOL DestroyCursor(HCURSOR) {
+    return TRUE;
+}
 
 HICON SystemIcon(UINT_PTR id) {
     static std::map<UINT_PTR, HICON> cache;
@@ -649,11 +725,21 @@ HICON SystemIcon(UINT_PTR id) {
         return it->second;
     QStyle::StandardPixmap sp;
     switch (id) {
-    case 32513: sp = QStyle::SP_MessageBoxCritical; break;
-    case 32514: sp = QStyle::SP_MessageBoxQuestion; break;
-    case 32515: sp = QStyle::SP_MessageBoxWarning; break;
-    case 32516: sp = QStyle::SP_MessageBoxInformation; break;
-    default: sp = QStyle::SP_ComputerIcon; break;
+    case 32513:
+        sp = QStyle::SP_MessageBoxCritical;
+        break;
+    case 32514:
+        sp = QStyle::SP_MessageBoxQuestion;
+        break;
+    case 32515:
+        sp = QStyle::SP_MessageBoxWarning;
+        break;
+    case 32516:
+        sp = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        sp = QStyle::SP_ComputerIcon;
+        break;
     }
     QImage img = QApplication::style()->standardIcon(sp).pixmap(32, 32).toImage();
     if (img.size() != QSize(32, 32))
@@ -709,9 +795,11 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     QImage out(base.size(), QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
-            bool transparent = mask && x < mask->width() && y < mask->height() && (mask->pixel(x, y) & 0xFFFFFF) != 0;
+            bool transparent = mask && x < mask->width() && y < mask->height() &&
+                               (mask->pixel(x, y) & 0xFFFFFF) != 0;
             QRgb c = color ? color->pixel(x, y) : 0xFF000000;
             out.setPixel(x, y, transparent ? 0 : (c | 0xFF000000));
         }
-    return NewIcon(out, QPoint(static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot)), info->fIcon);
+    return NewIcon(out, QPoint(static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot)),
+                   info->fIcon);
 }

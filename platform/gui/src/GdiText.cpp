@@ -19,7 +19,8 @@ QString Text(LPCSTR text, int count) {
 }
 
 // Draws one line with its cell's top-left corner at (x, top), opaque when asked.
-void DrawLine(DeviceContext* dc, QImage* img, const QString& s, int x, int top, const QRect* clip, const QRect* opaque) {
+void DrawLine(DeviceContext* dc, QImage* img, const QString& s, int x, int top, const QRect* clip,
+              const QRect* opaque) {
     QFont font = DcFont(dc);
     QFontMetrics m(font);
     QPainter p(img);
@@ -49,7 +50,8 @@ void DrawLine(DeviceContext* dc, QImage* img, const QString& s, int x, int top, 
 
 using namespace gui;
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count, const INT*) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count,
+                const INT*) {
     DeviceContext* dc = Dc(hdc);
     if (!dc)
         return FALSE;
@@ -66,8 +68,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
     }
     int left = x;
     switch (align & (TA_CENTER | TA_RIGHT)) {
-    case TA_CENTER: left = x - width / 2; break;
-    case TA_RIGHT: left = x - width; break;
+    case TA_CENTER:
+        left = x - width / 2;
+        break;
+    case TA_RIGHT:
+        left = x - width;
+        break;
     }
     int top = y;
     if ((align & TA_BASELINE) == TA_BASELINE)
@@ -99,9 +105,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
     QFont font = DcFont(dc);
     QFontMetrics m(font);
     int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
+             : (format & DT_RIGHT) ? Qt::AlignRight
+                                   : Qt::AlignLeft;
     if (format & DT_SINGLELINE) {
-        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+        flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+                 : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                        : Qt::AlignTop;
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     } else {
         flags |= Qt::AlignTop;
@@ -114,12 +124,15 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
         flags |= Qt::TextShowMnemonic;
     QRect r = ToQt(*rect);
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
-        s = m.elidedText(s, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, r.width());
-    QRect bounds = m.boundingRect(QRect(r.left(), r.top(), (format & DT_WORDBREAK) ? r.width() : 1 << 20, 1 << 20),
-                                  flags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
+        s = m.elidedText(s, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight,
+                         r.width());
+    QRect bounds = m.boundingRect(
+        QRect(r.left(), r.top(), (format & DT_WORDBREAK) ? r.width() : 1 << 20, 1 << 20),
+        flags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
     int height = bounds.height();
     if (format & DT_CALCRECT) {
-        rect->right = (format & DT_WORDBREAK) ? rect->left + std::max(bounds.width(), 0) : rect->left + bounds.width();
+        rect->right = (format & DT_WORDBREAK) ? rect->left + std::max(bounds.width(), 0)
+                                              : rect->left + bounds.width();
         if (format & DT_WORDBREAK)
             rect->right = std::max<LONG>(rect->right, rect->left);
         rect->bottom = rect->top + height;
@@ -201,7 +214,9 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, LPINT widths) {
     return TRUE;
 }
 
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) { return GetCharWidth32(hdc, first, last, widths); }
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) {
+    return GetCharWidth32(hdc, first, last, widths);
+}
 
 int GetTextFace(HDC hdc, int maxCount, LPSTR faceName) {
     DeviceContext* dc = Dc(hdc);
@@ -220,7 +235,8 @@ SIZE GetDialogFontBaseUnits(LPCSTR typeFace, int pointSize, int weight, BOOL ita
         std::strncpy(lf.lfFaceName, typeFace, LF_FACESIZE - 1);
     QFont f = FontFromLogFont(lf);
     QFontMetrics m(f);
-    int letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int letters =
+        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     // The average of the 52 letters, rounded to the nearest pixel, and the height.
     return SIZE{(letters / 26 + 1) / 2, m.height()};
 }

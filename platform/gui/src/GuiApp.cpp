@@ -48,14 +48,21 @@ std::string ToUtf8(const QString& text) {
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
-QRect ToQt(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect ToQt(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
-RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT ToRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 COLORREF ToColorRef(const QColor& c) {
-    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
+               static_cast<BYTE>(c.blue()));
 }
 
 int CopyOut(const std::string& text, LPSTR buffer, int maxCount) {
@@ -85,6 +92,8 @@ int ScreenDpi() {
     return s ? qRound(s->logicalDotsPerInchY()) : 96;
 }
 
-int PointsToPixels(int points) { return MulDiv(points, ScreenDpi(), 72); }
+int PointsToPixels(int points) {
+    return MulDiv(points, ScreenDpi(), 72);
+}
 
 } // namespace gui

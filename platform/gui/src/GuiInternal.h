@@ -43,7 +43,19 @@ int CopyOut(const std::string& text, LPSTR buffer, int maxCount);
 // recognised as invalid instead of pointing at freed memory.
 UINT_PTR NewHandleValue();
 
-enum class ControlKind { None, Button, Edit, Static, ListBox, ScrollBar, UpDown, TrackBar, Progress, ToolTips, Dialog };
+enum class ControlKind {
+    None,
+    Button,
+    Edit,
+    Static,
+    ListBox,
+    ScrollBar,
+    UpDown,
+    TrackBar,
+    Progress,
+    ToolTips,
+    Dialog
+};
 
 struct ClassInfo {
     std::string name;
@@ -186,7 +198,9 @@ public:
     // WM_CTLCOLORxxx sent before the control paints; 0 for none.
     virtual UINT ColorMessage() const { return 0; }
     virtual void ApplyColors(const QColor& text, const QColor& back, bool haveBrush) {
-        (void)text; (void)back; (void)haveBrush;
+        (void)text;
+        (void)back;
+        (void)haveBrush;
     }
     virtual void ApplyFont(const QFont& font);
     virtual void SetText(const std::string& text) { (void)text; }
@@ -206,7 +220,8 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // true when the event was taken.
 bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* event, bool isClient);
 void RegisterSystemClasses();
-std::shared_ptr<ClassInfo> AddSystemClass(const char* name, ControlKind kind, UINT style, WNDPROC proc, HBRUSH background, int extra);
+std::shared_ptr<ClassInfo> AddSystemClass(const char* name, ControlKind kind, UINT style,
+                                          WNDPROC proc, HBRUSH background, int extra);
 // Sends the control-colour message for a control before it paints and applies the
 // answer; returns whether a brush was given.
 void UpdateControlColors(Window* w);

@@ -38,7 +38,9 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
     return h;
 }
 
-BOOL ImageList_Destroy(HIMAGELIST list) { return Lists().erase(list) ? TRUE : FALSE; }
+BOOL ImageList_Destroy(HIMAGELIST list) {
+    return Lists().erase(list) ? TRUE : FALSE;
+}
 
 int ImageList_GetImageCount(HIMAGELIST list) {
     ImageList* l = L(list);
@@ -56,7 +58,8 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
     return TRUE;
 }
 
-static int AddStrips(ImageList* l, const QImage& image, const std::function<bool(int, int)>& masked) {
+static int AddStrips(ImageList* l, const QImage& image,
+                     const std::function<bool(int, int)>& masked) {
     int first = static_cast<int>(l->images.size());
     for (int x0 = 0; x0 + l->cx <= image.width(); x0 += l->cx) {
         QImage img(l->cx, l->cy, QImage::Format_ARGB32);
@@ -87,7 +90,8 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor) {
     if (!l || !img)
         return -1;
     QRgb key = ToQColor(maskColor).rgb() & 0xFFFFFF;
-    return AddStrips(l, *img, [img, key](int x, int y) { return (img->pixel(x, y) & 0xFFFFFF) == key; });
+    return AddStrips(l, *img,
+                     [img, key](int x, int y) { return (img->pixel(x, y) & 0xFFFFFF) == key; });
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {

@@ -20,9 +20,12 @@ public:
         m_list->setFrameStyle(border ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
         m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         m_list->setUniformItemSizes(true);
-        m_list->setVerticalScrollBarPolicy((m_style & WS_VSCROLL) ? ((m_style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded)
-                                                                  : Qt::ScrollBarAlwaysOff);
-        m_list->setHorizontalScrollBarPolicy((m_style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_list->setVerticalScrollBarPolicy(
+            (m_style & WS_VSCROLL)
+                ? ((m_style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded)
+                : Qt::ScrollBarAlwaysOff);
+        m_list->setHorizontalScrollBarPolicy((m_style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
         if (m_style & LBS_NOSEL)
             m_list->setSelectionMode(QAbstractItemView::NoSelection);
         else if (m_style & LBS_EXTENDEDSEL)
@@ -41,18 +44,33 @@ public:
             if (m_style & LBS_NOTIFY)
                 Notify(LBN_DBLCLK);
         });
-        QObject::connect(m_list->verticalScrollBar(), &QScrollBar::actionTriggered, m_list, [this](int action) {
-            WORD code = SB_ENDSCROLL;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-            case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-            default: break;
-            }
-            SendMessage(m_hwnd, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(m_list->verticalScrollBar()->sliderPosition())), 0);
-        });
+        QObject::connect(
+            m_list->verticalScrollBar(), &QScrollBar::actionTriggered, m_list, [this](int action) {
+                WORD code = SB_ENDSCROLL;
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd:
+                    code = SB_LINEDOWN;
+                    break;
+                case QAbstractSlider::SliderSingleStepSub:
+                    code = SB_LINEUP;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    code = SB_PAGEDOWN;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    code = SB_PAGEUP;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    code = SB_THUMBTRACK;
+                    break;
+                default:
+                    break;
+                }
+                SendMessage(m_hwnd, WM_VSCROLL,
+                            MAKEWPARAM(code, static_cast<WORD>(
+                                                 m_list->verticalScrollBar()->sliderPosition())),
+                            0);
+            });
         return m_list;
     }
 
@@ -98,7 +116,8 @@ public:
             if (start < 0)
                 i = k - 1;
             QString t = m_list->item(i)->text();
-            if (exact ? t.compare(s, Qt::CaseInsensitive) == 0 : t.startsWith(s, Qt::CaseInsensitive))
+            if (exact ? t.compare(s, Qt::CaseInsensitive) == 0
+                      : t.startsWith(s, Qt::CaseInsensitive))
                 return i;
         }
         return LB_ERR;
@@ -119,7 +138,8 @@ public:
             }
             return InsertAt(at, s);
         }
-        case LB_INSERTSTRING: return InsertAt(index, ToQt(reinterpret_cast<LPCSTR>(lParam)));
+        case LB_INSERTSTRING:
+            return InsertAt(index, ToQt(reinterpret_cast<LPCSTR>(lParam)));
         case LB_DELETESTRING:
             if (index < 0 || index >= n)
                 return LB_ERR;
@@ -134,7 +154,8 @@ public:
             m_quiet = false;
             m_data.clear();
             return 0;
-        case LB_GETCOUNT: return n;
+        case LB_GETCOUNT:
+            return n;
         case LB_GETTEXT: {
             if (index < 0 || index >= n)
                 return LB_ERR;
@@ -174,8 +195,10 @@ public:
             m_quiet = false;
             return 0;
         }
-        case LB_GETSEL: return index >= 0 && index < n && m_list->item(index)->isSelected() ? 1 : 0;
-        case LB_GETSELCOUNT: return static_cast<LRESULT>(m_list->selectedItems().size());
+        case LB_GETSEL:
+            return index >= 0 && index < n && m_list->item(index)->isSelected() ? 1 : 0;
+        case LB_GETSELCOUNT:
+            return static_cast<LRESULT>(m_list->selectedItems().size());
         case LB_GETSELITEMS: {
             auto* out = reinterpret_cast<int*>(lParam);
             int c = 0;
@@ -184,13 +207,15 @@ public:
                     out[c++] = k;
             return c;
         }
-        case LB_GETTOPINDEX: return m_list->verticalScrollBar()->value();
+        case LB_GETTOPINDEX:
+            return m_list->verticalScrollBar()->value();
         case LB_SETTOPINDEX:
             if (index < 0 || index >= std::max(n, 1))
                 return LB_ERR;
             m_list->verticalScrollBar()->setValue(index);
             return 0;
-        case LB_GETITEMHEIGHT: return m_itemHeight;
+        case LB_GETITEMHEIGHT:
+            return m_itemHeight;
         case LB_SETITEMHEIGHT:
             m_itemHeight = std::max(1, static_cast<int>(LOWORD(lParam)));
             m_heightSet = true;
@@ -210,23 +235,30 @@ public:
             int row = it ? m_list->row(it) : std::max(0, n - 1);
             return MAKELONG(static_cast<WORD>(row), it ? 0 : 1);
         }
-        case LB_GETITEMDATA: return index >= 0 && index < n ? m_data[static_cast<size_t>(index)] : LB_ERR;
+        case LB_GETITEMDATA:
+            return index >= 0 && index < n ? m_data[static_cast<size_t>(index)] : LB_ERR;
         case LB_SETITEMDATA:
             if (index < 0 || index >= n)
                 return LB_ERR;
             m_data[static_cast<size_t>(index)] = lParam;
             return 0;
-        case LB_FINDSTRING: return n ? Find(ToQt(reinterpret_cast<LPCSTR>(lParam)), index, false) : LB_ERR;
-        case LB_FINDSTRINGEXACT: return n ? Find(ToQt(reinterpret_cast<LPCSTR>(lParam)), index, true) : LB_ERR;
+        case LB_FINDSTRING:
+            return n ? Find(ToQt(reinterpret_cast<LPCSTR>(lParam)), index, false) : LB_ERR;
+        case LB_FINDSTRINGEXACT:
+            return n ? Find(ToQt(reinterpret_cast<LPCSTR>(lParam)), index, true) : LB_ERR;
         case LB_SELECTSTRING: {
             int i = n ? Find(ToQt(reinterpret_cast<LPCSTR>(lParam)), index, false) : LB_ERR;
             if (i != LB_ERR)
                 Handle(LB_SETCURSEL, static_cast<WPARAM>(i), 0, handled);
             return i;
         }
-        case LB_SETCARETINDEX: m_list->setCurrentRow(index, QItemSelectionModel::NoUpdate); return 0;
-        case LB_GETCARETINDEX: return m_list->currentRow();
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case LB_SETCARETINDEX:
+            m_list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+            return 0;
+        case LB_GETCARETINDEX:
+            return m_list->currentRow();
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
             if (m_style & LBS_NOTIFY)
                 Notify(LBN_SETFOCUS);
@@ -235,7 +267,8 @@ public:
             if (m_style & LBS_NOTIFY)
                 Notify(LBN_KILLFOCUS);
             return 0;
-        case WM_VSCROLL: return 0; // the toolkit has scrolled already
+        case WM_VSCROLL:
+            return 0; // the toolkit has scrolled already
         }
         handled = false;
         return 0;
@@ -252,6 +285,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeListBox(HWND hwnd, DWORD style) { return std::make_unique<ListBoxControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeListBox(HWND hwnd, DWORD style) {
+    return std::make_unique<ListBoxControl>(hwnd, style);
+}
 
 } // namespace gui

@@ -44,7 +44,8 @@ HMENU NewMenu(bool popup) {
 }
 
 // Finds an item by command (searching sub-menus) or by position.
-MenuItem* FindItem(HMENU menu, UINT item, UINT flags, HMENU* owner = nullptr, int* index = nullptr) {
+MenuItem* FindItem(HMENU menu, UINT item, UINT flags, HMENU* owner = nullptr,
+                   int* index = nullptr) {
     Menu* m = M(menu);
     if (!m)
         return nullptr;
@@ -86,7 +87,8 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
 
 // The command part of a menu item's state, as Windows' MF_ flags.
 UINT StateOf(const MenuItem& it) {
-    return it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK | MF_DEFAULT);
+    return it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR |
+                       MF_MENUBARBREAK | MF_MENUBREAK | MF_DEFAULT);
 }
 
 struct Tracking {
@@ -114,12 +116,15 @@ void Fill(QMenu* qm, HMENU menu, HWND owner, Tracking* tracking) {
             HMENU subHandle = it.sub;
             int pos = static_cast<int>(i);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, tracking, pos] {
-                SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(subHandle), MAKELPARAM(static_cast<WORD>(pos), FALSE));
+                SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(subHandle),
+                            MAKELPARAM(static_cast<WORD>(pos), FALSE));
                 Fill(sub, subHandle, owner, tracking);
             });
             sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
             QObject::connect(sub->menuAction(), &QAction::hovered, sub, [owner, pos, menu] {
-                SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(pos), MF_POPUP | MF_HILITE), reinterpret_cast<LPARAM>(menu));
+                SendMessage(owner, WM_MENUSELECT,
+                            MAKEWPARAM(static_cast<WORD>(pos), MF_POPUP | MF_HILITE),
+                            reinterpret_cast<LPARAM>(menu));
             });
             continue;
         }
@@ -132,7 +137,8 @@ void Fill(QMenu* qm, HMENU menu, HWND owner, Tracking* tracking) {
         UINT_PTR id = it.id;
         UINT state = StateOf(it);
         QObject::connect(a, &QAction::hovered, a, [owner, id, state, menu] {
-            SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(state | MF_HILITE)),
+            SendMessage(owner, WM_MENUSELECT,
+                        MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(state | MF_HILITE)),
                         reinterpret_cast<LPARAM>(menu));
         });
         QObject::connect(a, &QAction::triggered, a, [owner, id, tracking] {
@@ -181,7 +187,8 @@ void AttachMenuBar(Window* w) {
             int pos = static_cast<int>(i);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, pos] {
                 SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(owner)), 0);
-                SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(subHandle), MAKELPARAM(static_cast<WORD>(pos), FALSE));
+                SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(subHandle),
+                            MAKELPARAM(static_cast<WORD>(pos), FALSE));
                 Fill(sub, subHandle, owner, nullptr);
             });
             QObject::connect(sub, &QMenu::aboutToHide, sub, [owner] {
@@ -190,14 +197,18 @@ void AttachMenuBar(Window* w) {
         } else if (!(it.flags & MF_SEPARATOR)) {
             QAction* a = bar->addAction(text);
             UINT_PTR id = it.id;
-            QObject::connect(a, &QAction::triggered, a, [owner, id] { PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); });
+            QObject::connect(a, &QAction::triggered, a, [owner, id] {
+                PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+            });
         }
     }
     LayoutFrame(w);
 }
 
 // Used by the layer's tests and tools: the menu currently tracked, if any.
-bool MenuBarHasFocus() { return QApplication::activePopupWidget() != nullptr; }
+bool MenuBarHasFocus() {
+    return QApplication::activePopupWidget() != nullptr;
+}
 
 size_t BuildMenu(HMENU menu, const std::vector<MENURESOURCEITEM>& items, size_t pos);
 
@@ -205,8 +216,12 @@ size_t BuildMenu(HMENU menu, const std::vector<MENURESOURCEITEM>& items, size_t 
 
 using namespace gui;
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
     Menu* m = M(menu);
@@ -219,7 +234,9 @@ BOOL DestroyMenu(HMENU menu) {
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return M(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+    return M(menu) ? TRUE : FALSE;
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
     Menu* m = M(menu);
@@ -245,7 +262,8 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCST
             at = static_cast<size_t>(index);
         }
     }
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), MakeItem(flags, idOrPopup, text));
+    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at),
+                    MakeItem(flags, idOrPopup, text));
     return TRUE;
 }
 
@@ -290,7 +308,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     if (!it)
         return -1;
     BOOL old = static_cast<BOOL>(it->flags & (MF_GRAYED | MF_DISABLED));
-    it->flags = (it->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    it->flags = (it->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
+                (flags & (MF_GRAYED | MF_DISABLED));
     return old;
 }
 
@@ -362,7 +381,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     SendGeometryMessages(w);
     RECT rc{};
     GetClientRect(hwnd, &rc);
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
     return TRUE;
 }
 
@@ -379,7 +399,9 @@ BOOL DrawMenuBar(HWND hwnd) {
     return TRUE;
 }
 
-HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
+HMENU GetSystemMenu(HWND, BOOL) {
+    return nullptr;
+}
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS*) {
     if (!M(menu) || !W(owner))
@@ -443,7 +465,9 @@ HACCEL CreateAcceleratorTable(LPACCEL entries, int count) {
     return h;
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) { return Accels().erase(table) ? TRUE : FALSE; }
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    return Accels().erase(table) ? TRUE : FALSE;
+}
 
 int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count) {
     auto it = Accels().find(table);
@@ -464,12 +488,14 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
     bool charMsg = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
     if (!keyDown && !charMsg)
         return 0;
-    bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0,
+         alt = GetKeyState(VK_MENU) < 0;
     for (const ACCEL& a : it->second) {
         if (a.fVirt & FVIRTKEY) {
             if (!keyDown || a.key != msg->wParam)
                 continue;
-            if (((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FALT) != 0) != alt)
+            if (((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FSHIFT) != 0) != shift ||
+                ((a.fVirt & FALT) != 0) != alt)
                 continue;
         } else {
             if (!charMsg || a.key != msg->wParam || ((a.fVirt & FALT) != 0) != alt)

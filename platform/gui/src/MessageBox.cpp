@@ -18,11 +18,21 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     box.setText(ToQt(text ? text : ""));
     box.setTextFormat(Qt::PlainText);
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     struct Button {
         int id;
@@ -31,23 +41,38 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     };
     std::vector<Button> buttons;
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "キャンセル", QMessageBox::RejectRole}}; break;
+    case MB_OKCANCEL:
+        buttons = {{IDOK, "OK", QMessageBox::AcceptRole},
+                   {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+        break;
     case MB_ABORTRETRYIGNORE:
-        buttons = {{IDABORT, "中止(&A)", QMessageBox::RejectRole}, {IDRETRY, "再試行(&R)", QMessageBox::AcceptRole},
+        buttons = {{IDABORT, "中止(&A)", QMessageBox::RejectRole},
+                   {IDRETRY, "再試行(&R)", QMessageBox::AcceptRole},
                    {IDIGNORE, "無視(&I)", QMessageBox::AcceptRole}};
         break;
     case MB_YESNOCANCEL:
-        buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole},
+        buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                   {IDNO, "いいえ(&N)", QMessageBox::NoRole},
                    {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
         break;
-    case MB_YESNO: buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, "再試行(&R)", QMessageBox::AcceptRole}, {IDCANCEL, "キャンセル", QMessageBox::RejectRole}}; break;
-    default: buttons = {{IDOK, "OK", QMessageBox::AcceptRole}}; break;
+    case MB_YESNO:
+        buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                   {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{IDRETRY, "再試行(&R)", QMessageBox::AcceptRole},
+                   {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+        break;
+    default:
+        buttons = {{IDOK, "OK", QMessageBox::AcceptRole}};
+        break;
     }
     std::vector<std::pair<QPushButton*, int>> made;
     for (const Button& b : buttons)
         made.emplace_back(box.addButton(QString::fromUtf8(b.label), b.role), b.id);
-    size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+    size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2   ? 1
+                 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2
+                                                        : 0;
     if (def < made.size())
         box.setDefaultButton(made[def].first);
     // Escape and the close box answer Cancel where there is one, OK for a lone OK.
@@ -61,7 +86,8 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     bool finished = false;
     QObject::connect(&box, &QMessageBox::finished, &box, [&finished] { finished = true; });
     box.show();
-    RunModalLoop([&finished, &box] { return finished || !box.isVisible(); }, MSGF_MESSAGEBOX, nullptr);
+    RunModalLoop([&finished, &box] { return finished || !box.isVisible(); }, MSGF_MESSAGEBOX,
+                 nullptr);
     if (ownerWasEnabled && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);

@@ -37,7 +37,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     ps->rcPaint = region.isEmpty() ? RECT{} : ToRect(region.boundingRect());
     ps->fErase = FALSE;
     if (erase && !region.isEmpty())
-        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        ps->fErase =
+            SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
@@ -153,8 +154,8 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
     return TRUE;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HRGN update, LPRECT updateRect,
-                   UINT flags) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HRGN update,
+                   LPRECT updateRect, UINT flags) {
     Window* w = W(hwnd);
     if (!w || !w->client || w->control)
         return ERROR;
@@ -186,7 +187,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HR
         w->updateErase = w->updateErase || (flags & SW_ERASE);
     }
     w->client->update(area);
-    return uncovered.isEmpty() ? NULLREGION : uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return uncovered.isEmpty()          ? NULLREGION
+           : uncovered.rectCount() == 1 ? SIMPLEREGION
+                                        : COMPLEXREGION;
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect) {

@@ -70,12 +70,24 @@ void RegisterAcceleratorResource(UINT id, const ACCEL* entries, UINT count) {
     R().accelerators[id] = std::vector<ACCEL>(entries, entries + count);
 }
 
-void RegisterToolBarResource(UINT id, const TOOLBARRESOURCE* toolBar) { R().toolBars[id] = toolBar; }
-void RegisterIconResource(UINT id, const IMAGERESOURCE* image) { R().iconImages[id] = image; }
-void RegisterBitmapResource(UINT id, const IMAGERESOURCE* image) { R().bitmapImages[id] = image; }
-void RegisterIconHandle(UINT id, HICON icon) { R().icons[id] = icon; }
-void RegisterBitmapHandle(UINT id, HBITMAP bitmap) { R().bitmaps[id] = bitmap; }
-void RegisterDialogResource(UINT id, const DLGTEMPLATE* dialog) { R().dialogs[id] = dialog; }
+void RegisterToolBarResource(UINT id, const TOOLBARRESOURCE* toolBar) {
+    R().toolBars[id] = toolBar;
+}
+void RegisterIconResource(UINT id, const IMAGERESOURCE* image) {
+    R().iconImages[id] = image;
+}
+void RegisterBitmapResource(UINT id, const IMAGERESOURCE* image) {
+    R().bitmapImages[id] = image;
+}
+void RegisterIconHandle(UINT id, HICON icon) {
+    R().icons[id] = icon;
+}
+void RegisterBitmapHandle(UINT id, HBITMAP bitmap) {
+    R().bitmaps[id] = bitmap;
+}
+void RegisterDialogResource(UINT id, const DLGTEMPLATE* dialog) {
+    R().dialogs[id] = dialog;
+}
 
 LPCSTR FindStringResource(UINT id) {
     auto it = R().strings.find(id);

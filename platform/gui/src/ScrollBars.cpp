@@ -39,7 +39,8 @@ void Apply(Window* w, int bar) {
         sb->setValue(i.nPos);
     sb->blockSignals(false);
     sb->setEnabled(st->enabled);
-    sb->setVisible(st->shown && w->frame && (w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)));
+    sb->setVisible(st->shown && w->frame &&
+                   (w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)));
 }
 
 void Notify(HWND hwnd, int bar, WORD code, int pos) {
@@ -68,17 +69,30 @@ QScrollBar* BarWidget(Window* w, int bar, bool create) {
         ScrollBarState* st = StateOf(win, bar);
         WORD code;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
         case QAbstractSlider::SliderMove:
             st->info.nTrackPos = sb->sliderPosition();
             Notify(hwnd, bar, SB_THUMBTRACK, sb->sliderPosition());
             return;
-        default: return;
+        default:
+            return;
         }
         // The bar does not move by itself: the window procedure sets the position.
         sb->setSliderPosition(st->info.nPos);
@@ -131,7 +145,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
         return 0;
     if (HasScrollControl(w, bar)) {
         bool handled = false;
-        return static_cast<int>(w->control->Handle(0x00E9 /* SBM_SETSCROLLINFO */, static_cast<WPARAM>(redraw),
+        return static_cast<int>(w->control->Handle(0x00E9 /* SBM_SETSCROLLINFO */,
+                                                   static_cast<WPARAM>(redraw),
                                                    reinterpret_cast<LPARAM>(info), handled));
     }
     if (w->control && bar == SB_HORZ)
@@ -172,7 +187,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
             GetClientRect(hwnd, &rc);
             QSize client(rc.right, rc.bottom);
             (void)again;
-            SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+            SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                        MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
         }
     }
     (void)redraw;
@@ -185,7 +201,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
         return FALSE;
     if (w->control && bar != SB_VERT) {
         bool handled = false;
-        LRESULT r = w->control->Handle(0x00EA /* SBM_GETSCROLLINFO */, static_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(info), handled);
+        LRESULT r = w->control->Handle(0x00EA /* SBM_GETSCROLLINFO */, static_cast<WPARAM>(bar),
+                                       reinterpret_cast<LPARAM>(info), handled);
         return handled ? static_cast<BOOL>(r) : FALSE;
     }
     ScrollBarState* st = StateOf(w, bar);
@@ -254,7 +271,8 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
         LayoutFrame(w);
         RECT rc{};
         GetClientRect(hwnd, &rc);
-        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
     }
     return TRUE;
 }

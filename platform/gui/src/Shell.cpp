@@ -56,8 +56,9 @@ QString DisplayName(const ITEMIDLIST* l) {
 QImage IconFor(const ITEMIDLIST* l, bool small) {
     EnsureApplication();
     QFileIconProvider provider;
-    QIcon icon = l->csidl == CSIDL_DRIVES ? provider.icon(QFileIconProvider::Computer)
-                                          : provider.icon(QFileInfo(QString::fromStdString(l->path)));
+    QIcon icon = l->csidl == CSIDL_DRIVES
+                     ? provider.icon(QFileIconProvider::Computer)
+                     : provider.icon(QFileInfo(QString::fromStdString(l->path)));
     int size = small ? 16 : 32;
     QImage img = icon.pixmap(size, size).toImage();
     if (!img.isNull() && img.size() != QSize(size, size))
@@ -79,7 +80,9 @@ bool Launch(const QString& program, const QStringList& args) {
 }
 
 // Splits a parameter string the way a command line is split (double quotes group).
-QStringList SplitParameters(const QString& s) { return QProcess::splitCommand(s); }
+QStringList SplitParameters(const QString& s) {
+    return QProcess::splitCommand(s);
+}
 
 struct Clipboard {
     bool open = false;
@@ -145,7 +148,9 @@ BOOL DragQueryPoint(HDROP drop, LPPOINT point) {
     return TRUE;
 }
 
-void DragFinish(HDROP drop) { Drops().erase(drop); }
+void DragFinish(HDROP drop) {
+    Drops().erase(drop);
+}
 
 HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
     if (!list)
@@ -153,7 +158,9 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
     *list = nullptr;
     EnsureApplication();
     switch (folder) {
-    case CSIDL_DRIVES: *list = NewList(CSIDL_DRIVES, "/"); return S_OK;
+    case CSIDL_DRIVES:
+        *list = NewList(CSIDL_DRIVES, "/");
+        return S_OK;
     case CSIDL_DESKTOP: {
         QString p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         if (!QFileInfo(p).isDir())
@@ -164,9 +171,10 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
     case CSIDL_PERSONAL:
     case CSIDL_MYPICTURES:
     case CSIDL_APPDATA: {
-        QString p = QStandardPaths::writableLocation(folder == CSIDL_PERSONAL     ? QStandardPaths::DocumentsLocation
-                                                     : folder == CSIDL_MYPICTURES ? QStandardPaths::PicturesLocation
-                                                                                  : QStandardPaths::AppDataLocation);
+        QString p = QStandardPaths::writableLocation(
+            folder == CSIDL_PERSONAL     ? QStandardPaths::DocumentsLocation
+            : folder == CSIDL_MYPICTURES ? QStandardPaths::PicturesLocation
+                                         : QStandardPaths::AppDataLocation);
         if (p.isEmpty() || !QFileInfo(p).isDir())
             return E_FAIL;
         *list = NewList(folder, ToUtf8(p));
@@ -189,7 +197,9 @@ LPITEMIDLIST ILCreateFromPath(LPCSTR path) {
     return NewList(-1, path);
 }
 
-void ILFree(LPITEMIDLIST list) { CoTaskMemFree(list); }
+void ILFree(LPITEMIDLIST list) {
+    CoTaskMemFree(list);
+}
 
 void CoTaskMemFree(LPVOID memory) {
     auto* l = static_cast<ITEMIDLIST*>(memory);
@@ -223,7 +233,8 @@ DWORD_PTR SHGetFileInfo(LPCSTR pathOrList, DWORD, SHFILEINFO* info, UINT, UINT f
         info->hIcon = img.isNull() ? nullptr : NewIcon(img);
     }
     if (flags & SHGFI_TYPENAME)
-        CopyOut(QFileInfo(QString::fromStdString(l->path)).isDir() ? "フォルダ" : "ファイル", info->szTypeName, 80);
+        CopyOut(QFileInfo(QString::fromStdString(l->path)).isDir() ? "フォルダ" : "ファイル",
+                info->szTypeName, 80);
     return 1;
 }
 
@@ -250,7 +261,9 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     if (fi.isFile() && fi.isExecutable()) {
         // A program starts with its parameters; documents and folders open with
         // the desktop's default application.
-        QStringList args = info->lpParameters ? SplitParameters(QString::fromUtf8(info->lpParameters)) : QStringList();
+        QStringList args = info->lpParameters
+                               ? SplitParameters(QString::fromUtf8(info->lpParameters))
+                               : QStringList();
         ok = Launch(target, args);
     } else if (fi.exists() || target.contains(QLatin1String("://"))) {
         ok = Launch(QStringLiteral("xdg-open"), {target});
@@ -262,7 +275,8 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     return ok ? TRUE : FALSE;
 }
 
-HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCmd) {
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       int showCmd) {
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
     info.hwnd = hwnd;
@@ -275,7 +289,9 @@ HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, L
     return info.hInstApp;
 }
 
-void SetShellLaunchHandler(SHELLLAUNCHPROC handler) { g_launch = handler; }
+void SetShellLaunchHandler(SHELLLAUNCHPROC handler) {
+    g_launch = handler;
+}
 
 // ----- folder selection ----------------------------------------------------------
 
@@ -310,17 +326,21 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO info) {
         registered = true;
     }
     HWND owner = info->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT)) ? W(GetAncestor(owner, GA_ROOT))->frame.data() : nullptr;
+    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
+                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
+                          : nullptr;
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setWindowTitle(info->lpszTitle ? QString::fromUtf8(info->lpszTitle) : QString::fromUtf8("フォルダの参照"));
+    dialog.setWindowTitle(info->lpszTitle ? QString::fromUtf8(info->lpszTitle)
+                                          : QString::fromUtf8("フォルダの参照"));
     if (info->pidlRoot)
         dialog.setDirectory(QString::fromStdString(info->pidlRoot->path));
     // A window of the layer stands for the dialog, so that the callback can
     // send it BFFM_SETSELECTION as on Windows.
-    HWND stand = CreateWindowEx(0, "QsBrowseForFolder", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND stand = CreateWindowEx(0, "QsBrowseForFolder", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                nullptr, nullptr);
     QFileDialog* saved = g_browse;
     g_browse = &dialog;
     if (info->lpfn)
@@ -361,12 +381,16 @@ LPVOID GlobalLock(HGLOBAL mem) {
     auto it = Blocks().find(mem);
     return it == Blocks().end() ? nullptr : it->second.data();
 }
-BOOL GlobalUnlock(HGLOBAL mem) { return Blocks().count(mem) ? TRUE : FALSE; }
+BOOL GlobalUnlock(HGLOBAL mem) {
+    return Blocks().count(mem) ? TRUE : FALSE;
+}
 size_t GlobalSize(HGLOBAL mem) {
     auto it = Blocks().find(mem);
     return it == Blocks().end() ? 0 : it->second.size();
 }
-HGLOBAL GlobalFree(HGLOBAL mem) { return Blocks().erase(mem) ? nullptr : mem; }
+HGLOBAL GlobalFree(HGLOBAL mem) {
+    return Blocks().erase(mem) ? nullptr : mem;
+}
 
 BOOL OpenClipboard(HWND) {
     EnsureApplication();
@@ -412,7 +436,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     if (!Clip().open || format != CF_TEXT || !GlobalLock(data))
         return nullptr;
     const char* text = static_cast<const char*>(GlobalLock(data));
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text, static_cast<int>(strnlen(text, GlobalSize(data)))));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(text, static_cast<int>(strnlen(text, GlobalSize(data)))));
     GlobalFree(data);
     return data;
 }

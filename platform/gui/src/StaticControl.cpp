@@ -25,14 +25,17 @@ QString WithoutPrefix(const QString& s) {
 
 class StaticControl : public ControlBase {
 public:
-    StaticControl(HWND hwnd, DWORD style) : ControlBase(hwnd), m_style(style), m_type(style & SS_TYPEMASK) {}
+    StaticControl(HWND hwnd, DWORD style)
+        : ControlBase(hwnd), m_style(style), m_type(style & SS_TYPEMASK) {}
 
     QWidget* CreateWidget(QWidget* parent, const CREATESTRUCT& cs) override {
         m_label = new QLabel(parent);
         m_label->setFocusPolicy(Qt::NoFocus);
         // Without SS_NOTIFY a static is transparent to the mouse, as on Windows.
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents, !(m_style & SS_NOTIFY));
-        Qt::Alignment h = m_type == SS_CENTER ? Qt::AlignHCenter : m_type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        Qt::Alignment h = m_type == SS_CENTER  ? Qt::AlignHCenter
+                          : m_type == SS_RIGHT ? Qt::AlignRight
+                                               : Qt::AlignLeft;
         Qt::Alignment v = (m_style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
         m_label->setAlignment(h | v);
         m_label->setWordWrap(m_type == SS_LEFT || m_type == SS_CENTER || m_type == SS_RIGHT);
@@ -40,16 +43,31 @@ public:
         m_label->setMargin(0);
         m_label->setIndent(0);
         switch (m_type) {
-        case SS_BLACKRECT: m_label->setStyleSheet(QStringLiteral("background: black")); break;
-        case SS_GRAYRECT: m_label->setStyleSheet(QStringLiteral("background: gray")); break;
-        case SS_WHITERECT: m_label->setStyleSheet(QStringLiteral("background: white")); break;
+        case SS_BLACKRECT:
+            m_label->setStyleSheet(QStringLiteral("background: black"));
+            break;
+        case SS_GRAYRECT:
+            m_label->setStyleSheet(QStringLiteral("background: gray"));
+            break;
+        case SS_WHITERECT:
+            m_label->setStyleSheet(QStringLiteral("background: white"));
+            break;
         case SS_BLACKFRAME:
         case SS_GRAYFRAME:
-        case SS_WHITEFRAME: m_label->setFrameStyle(QFrame::Box | QFrame::Plain); break;
-        case SS_ETCHEDHORZ: m_label->setFrameStyle(QFrame::HLine | QFrame::Sunken); break;
-        case SS_ETCHEDVERT: m_label->setFrameStyle(QFrame::VLine | QFrame::Sunken); break;
-        case SS_ETCHEDFRAME: m_label->setFrameStyle(QFrame::Box | QFrame::Sunken); break;
-        default: break;
+        case SS_WHITEFRAME:
+            m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            break;
+        case SS_ETCHEDHORZ:
+            m_label->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            break;
+        case SS_ETCHEDVERT:
+            m_label->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+            break;
+        case SS_ETCHEDFRAME:
+            m_label->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            break;
+        default:
+            break;
         }
         if (m_style & SS_SUNKEN)
             m_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -102,7 +120,8 @@ public:
             SetIcon(reinterpret_cast<HICON>(wParam));
             return reinterpret_cast<LRESULT>(old);
         }
-        case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
+        case STM_GETICON:
+            return reinterpret_cast<LRESULT>(m_icon);
         case STM_SETIMAGE:
             if (wParam == IMAGE_ICON) {
                 HICON old = m_icon;
@@ -117,8 +136,11 @@ public:
                 return reinterpret_cast<LRESULT>(old);
             }
             return 0;
-        case STM_GETIMAGE: return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon) : reinterpret_cast<LRESULT>(m_bitmap);
-        case WM_GETDLGCODE: return DLGC_STATIC;
+        case STM_GETIMAGE:
+            return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
+                                        : reinterpret_cast<LRESULT>(m_bitmap);
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
         case WM_LBUTTONUP:
             if (m_style & SS_NOTIFY)
                 Notify(STN_CLICKED);
@@ -142,6 +164,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeStatic(HWND hwnd, DWORD style) { return std::make_unique<StaticControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeStatic(HWND hwnd, DWORD style) {
+    return std::make_unique<StaticControl>(hwnd, style);
+}
 
 } // namespace gui

@@ -38,42 +38,61 @@ int GetSystemMetrics(int index) {
     QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
     QRect a = s ? s->availableGeometry() : g;
     switch (index) {
-    case SM_CXSCREEN: return g.width();
-    case SM_CYSCREEN: return g.height();
+    case SM_CXSCREEN:
+        return g.width();
+    case SM_CYSCREEN:
+        return g.height();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CXHTHUMB:
-    case SM_CYVTHUMB: return 16;
-    case SM_CYCAPTION: return 19;
+    case SM_CYVTHUMB:
+        return 16;
+    case SM_CYCAPTION:
+        return 19;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+        return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+        return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+        return 2;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return a.width();
-    case SM_CYFULLSCREEN: return a.height() - 19;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return 19;
+    case SM_CXFULLSCREEN:
+        return a.width();
+    case SM_CYFULLSCREEN:
+        return a.height() - 19;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
     case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
+    case SM_CYSIZE:
+        return 18;
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMINTRACK:
+        return 27;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
+    case SM_CYDRAG:
+        return 4;
     }
     return 0;
 }
@@ -81,31 +100,56 @@ int GetSystemMetrics(int index) {
 // The classic desktop colours the program was designed against.
 DWORD GetSysColor(int index) {
     switch (index) {
-    case COLOR_SCROLLBAR: return RGB(212, 208, 200);
-    case COLOR_BACKGROUND: return RGB(58, 110, 165);
-    case COLOR_ACTIVECAPTION: return RGB(10, 36, 106);
-    case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
-    case COLOR_MENU: return RGB(212, 208, 200);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_INACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
-    case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(212, 208, 200);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-    case COLOR_3DLIGHT: return RGB(212, 208, 200);
-    case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
+    case COLOR_SCROLLBAR:
+        return RGB(212, 208, 200);
+    case COLOR_BACKGROUND:
+        return RGB(58, 110, 165);
+    case COLOR_ACTIVECAPTION:
+        return RGB(10, 36, 106);
+    case COLOR_INACTIVECAPTION:
+        return RGB(128, 128, 128);
+    case COLOR_MENU:
+        return RGB(212, 208, 200);
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME:
+        return RGB(0, 0, 0);
+    case COLOR_MENUTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER:
+        return RGB(212, 208, 200);
+    case COLOR_INACTIVEBORDER:
+        return RGB(212, 208, 200);
+    case COLOR_APPWORKSPACE:
+        return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT:
+        return RGB(10, 36, 106);
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+        return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW:
+        return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT:
+        return RGB(128, 128, 128);
+    case COLOR_BTNTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT:
+        return RGB(212, 208, 200);
+    case COLOR_BTNHIGHLIGHT:
+        return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW:
+        return RGB(64, 64, 64);
+    case COLOR_3DLIGHT:
+        return RGB(212, 208, 200);
+    case COLOR_INFOTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_INFOBK:
+        return RGB(255, 255, 225);
     }
     return 0;
 }
@@ -155,7 +199,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return g_currentCursor; }
+HCURSOR GetCursor() {
+    return g_currentCursor;
+}
 
 int ShowCursor(BOOL show) {
     g_cursorShowCount += show ? 1 : -1;
@@ -174,9 +220,12 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT) {
     switch (type) {
-    case IMAGE_ICON: return LoadIcon(instance, name);
-    case IMAGE_CURSOR: return LoadCursor(instance, name);
-    case IMAGE_BITMAP: return LoadBitmap(instance, name);
+    case IMAGE_ICON:
+        return LoadIcon(instance, name);
+    case IMAGE_CURSOR:
+        return LoadCursor(instance, name);
+    case IMAGE_BITMAP:
+        return LoadBitmap(instance, name);
     }
     return nullptr;
 }
@@ -192,7 +241,9 @@ BOOL MessageBeep(UINT) {
     return TRUE;
 }
 
-void InitCommonControls() { EnsureApplication(); }
+void InitCommonControls() {
+    EnsureApplication();
+}
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     EnsureApplication();
     return TRUE;
@@ -206,7 +257,9 @@ BOOL SetRect(LPRECT r, int left, int top, int right, int bottom) {
     *r = RECT{left, top, right, bottom};
     return TRUE;
 }
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT r) {
+    return SetRect(r, 0, 0, 0, 0);
+}
 BOOL CopyRect(LPRECT dst, LPCRECT src) {
     if (!dst || !src)
         return FALSE;
@@ -231,11 +284,14 @@ BOOL OffsetRect(LPRECT r, int dx, int dy) {
     r->bottom += dy;
     return TRUE;
 }
-BOOL IsRectEmpty(LPCRECT r) { return !r || r->right <= r->left || r->bottom <= r->top ? TRUE : FALSE; }
+BOOL IsRectEmpty(LPCRECT r) {
+    return !r || r->right <= r->left || r->bottom <= r->top ? TRUE : FALSE;
+}
 BOOL IntersectRect(LPRECT dst, LPCRECT a, LPCRECT b) {
     if (!dst || !a || !b)
         return FALSE;
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
         *dst = RECT{};
         return FALSE;
@@ -254,7 +310,8 @@ BOOL UnionRect(LPRECT dst, LPCRECT a, LPCRECT b) {
         *dst = *a;
         return TRUE;
     }
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 BOOL SubtractRect(LPRECT dst, LPCRECT a, LPCRECT b) {
@@ -281,4 +338,6 @@ BOOL SubtractRect(LPRECT dst, LPCRECT a, LPCRECT b) {
 BOOL PtInRect(LPCRECT r, POINT p) {
     return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom ? TRUE : FALSE;
 }
-BOOL EqualRect(LPCRECT a, LPCRECT b) { return a && b && *a == *b ? TRUE : FALSE; }
+BOOL EqualRect(LPCRECT a, LPCRECT b) {
+    return a && b && *a == *b ? TRUE : FALSE;
+}

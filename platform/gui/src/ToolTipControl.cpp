@@ -59,7 +59,8 @@ public:
             SendMessage(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
             if (info.lpszText && IS_INTRESOURCE(info.lpszText)) {
                 char buf[512];
-                LoadString(info.hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(info.lpszText)), buf, sizeof buf);
+                LoadString(info.hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(info.lpszText)),
+                           buf, sizeof buf);
                 return QString::fromUtf8(buf);
             }
             if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK)
@@ -74,8 +75,9 @@ public:
         if (!m_active)
             return false;
         for (Tool& t : m_tools) {
-            bool hit = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == over
-                                                 : t.hwnd == over && PtInRect(&t.rect, POINT{client.x(), client.y()});
+            bool hit = (t.flags & TTF_IDISHWND)
+                           ? reinterpret_cast<HWND>(t.id) == over
+                           : t.hwnd == over && PtInRect(&t.rect, POINT{client.x(), client.y()});
             if (!hit)
                 continue;
             QString text = TextOf(t);
@@ -110,7 +112,8 @@ public:
         if (!t.callback && ti->lpszText) {
             if (IS_INTRESOURCE(ti->lpszText)) {
                 char buf[512];
-                LoadString(ti->hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(ti->lpszText)), buf, sizeof buf);
+                LoadString(ti->hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(ti->lpszText)),
+                           buf, sizeof buf);
                 t.text = buf;
             } else {
                 t.text = ti->lpszText;
@@ -125,7 +128,8 @@ public:
         case TTM_ADDTOOL: {
             if (!ti)
                 return FALSE;
-            Tool t{ti->uFlags, ti->hwnd, ti->uId, ti->rect, ti->hinst, {}, false, false, ti->lParam};
+            Tool t{ti->uFlags, ti->hwnd, ti->uId, ti->rect,  ti->hinst,
+                   {},         false,    false,   ti->lParam};
             SetTextFrom(t, ti);
             m_tools.push_back(t);
             Watch((ti->uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(ti->uId) : ti->hwnd);
@@ -146,7 +150,8 @@ public:
             if (Tool* t = ti ? Find(ti) : nullptr)
                 SetTextFrom(*t, ti);
             return 0;
-        case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(m_tools.size());
+        case TTM_GETTOOLCOUNT:
+            return static_cast<LRESULT>(m_tools.size());
         case TTM_GETTEXT:
             if (Tool* t = ti ? Find(ti) : nullptr) {
                 std::string s = ToUtf8(TextOf(*t));
@@ -159,11 +164,15 @@ public:
             if (!m_active)
                 QToolTip::hideText();
             return 0;
-        case TTM_POP: QToolTip::hideText(); return 0;
+        case TTM_POP:
+            QToolTip::hideText();
+            return 0;
         case TTM_RELAYEVENT:
         case TTM_SETDELAYTIME:
-        case TTM_SETMAXTIPWIDTH: return 0;
-        case WM_SHOWWINDOW: return 0;
+        case TTM_SETMAXTIPWIDTH:
+            return 0;
+        case WM_SHOWWINDOW:
+            return 0;
         }
         handled = false;
         return 0;
@@ -189,11 +198,14 @@ bool TipFilter::eventFilter(QObject* obj, QEvent* e) {
     auto* he = static_cast<QHelpEvent*>(e);
     POINT client{he->globalPos().x(), he->globalPos().y()};
     ScreenToClient(over, &client);
-    return static_cast<ToolTipControl*>(tip->control.get())->Show(over, QPoint(client.x, client.y), he->globalPos());
+    return static_cast<ToolTipControl*>(tip->control.get())
+        ->Show(over, QPoint(client.x, client.y), he->globalPos());
 }
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeToolTips(HWND hwnd, DWORD style) { return std::make_unique<ToolTipControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeToolTips(HWND hwnd, DWORD style) {
+    return std::make_unique<ToolTipControl>(hwnd, style);
+}
 
 } // namespace gui

@@ -69,10 +69,12 @@ public:
         SetPos(next);
         HWND parent = GetParent(m_hwnd);
         if (parent)
-            SendMessage(parent, (m_style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_pos)),
+            SendMessage(parent, (m_style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
+                        MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_pos)),
                         reinterpret_cast<LPARAM>(m_hwnd));
         if (parent && W(m_hwnd))
-            SendMessage(parent, (m_style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(m_pos)),
+            SendMessage(parent, (m_style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
+                        MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(m_pos)),
                         reinterpret_cast<LPARAM>(m_hwnd));
     }
 
@@ -100,7 +102,8 @@ public:
             RemoveProp(hwnd, kBuddyProp);
             RemoveProp(hwnd, kBuddyOwner);
         }
-        return old ? CallWindowProc(old, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+        return old ? CallWindowProc(old, hwnd, msg, wParam, lParam)
+                   : DefWindowProc(hwnd, msg, wParam, lParam);
     }
 
     HWND SetBuddy(HWND buddy) {
@@ -109,7 +112,8 @@ public:
         if (!W(buddy))
             return old;
         if (!GetProp(buddy, kBuddyProp)) {
-            auto prev = SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UpDownControl::BuddyProc));
+            auto prev = SetWindowLongPtr(buddy, GWLP_WNDPROC,
+                                         reinterpret_cast<LONG_PTR>(&UpDownControl::BuddyProc));
             SetProp(buddy, kBuddyProp, reinterpret_cast<HANDLE>(prev));
         }
         SetProp(buddy, kBuddyOwner, m_hwnd);
@@ -148,12 +152,16 @@ public:
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
         handled = true;
         switch (msg) {
-        case WM_CREATE: AfterCreate(); handled = false; return 0;
+        case WM_CREATE:
+            AfterCreate();
+            handled = false;
+            return 0;
         case UDM_SETRANGE:
             m_upper = static_cast<short>(LOWORD(lParam));
             m_lower = static_cast<short>(HIWORD(lParam));
             return 0;
-        case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
+        case UDM_GETRANGE:
+            return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
         case UDM_SETRANGE32:
             m_lower = static_cast<int>(wParam);
             m_upper = static_cast<int>(lParam);
@@ -167,7 +175,8 @@ public:
         case UDM_SETPOS:
         case UDM_SETPOS32: {
             int old = m_pos;
-            int v = msg == UDM_SETPOS ? static_cast<short>(LOWORD(lParam)) : static_cast<int>(lParam);
+            int v =
+                msg == UDM_SETPOS ? static_cast<short>(LOWORD(lParam)) : static_cast<int>(lParam);
             SetPos(std::clamp(v, std::min(m_lower, m_upper), std::max(m_lower, m_upper)));
             return old;
         }
@@ -183,13 +192,19 @@ public:
                 *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
             return v;
         }
-        case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
-        case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(m_buddy);
-        case UDM_SETBASE: return 10;
-        case UDM_GETBASE: return 10;
+        case UDM_SETBUDDY:
+            return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
+        case UDM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(m_buddy);
+        case UDM_SETBASE:
+            return 10;
+        case UDM_GETBASE:
+            return 10;
         case UDM_SETACCEL:
-        case UDM_GETACCEL: return 0;
-        case WM_GETDLGCODE: return 0;
+        case UDM_GETACCEL:
+            return 0;
+        case WM_GETDLGCODE:
+            return 0;
         }
         handled = false;
         return 0;
@@ -208,6 +223,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlBase> MakeUpDown(HWND hwnd, DWORD style) { return std::make_unique<UpDownControl>(hwnd, style); }
+std::unique_ptr<ControlBase> MakeUpDown(HWND hwnd, DWORD style) {
+    return std::make_unique<UpDownControl>(hwnd, style);
+}
 
 } // namespace gui

@@ -79,9 +79,13 @@ HWND HandleOf(const QWidget* widget) {
     return nullptr;
 }
 
-Window* WidgetWindow(const QWidget* widget) { return W(HandleOf(widget)); }
+Window* WidgetWindow(const QWidget* widget) {
+    return W(HandleOf(widget));
+}
 
-std::vector<HWND> TopLevelWindows() { return TopLevels(); }
+std::vector<HWND> TopLevelWindows() {
+    return TopLevels();
+}
 
 std::shared_ptr<ClassInfo> FindClass(LPCSTR name) {
     RegisterSystemClasses();
@@ -89,7 +93,9 @@ std::shared_ptr<ClassInfo> FindClass(LPCSTR name) {
     return it == Classes().end() ? nullptr : it->second;
 }
 
-void ReleaseGraveyard() { Graveyard().clear(); }
+void ReleaseGraveyard() {
+    Graveyard().clear();
+}
 
 // ----- geometry helpers ----------------------------------------------------
 
@@ -280,9 +286,14 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
         QRect now = frameGeometry(), was = w->lastFrame;
         bool left = now.left() != was.left(), top = now.top() != was.top();
         bool right = now.right() != was.right(), bottom = now.bottom() != was.bottom();
-        WPARAM side = top ? (left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP)
-                          : bottom ? (left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM)
-                                   : left ? WMSZ_LEFT : WMSZ_RIGHT;
+        WPARAM side = top      ? (left    ? WMSZ_TOPLEFT
+                                  : right ? WMSZ_TOPRIGHT
+                                          : WMSZ_TOP)
+                      : bottom ? (left    ? WMSZ_BOTTOMLEFT
+                                  : right ? WMSZ_BOTTOMRIGHT
+                                          : WMSZ_BOTTOM)
+                      : left   ? WMSZ_LEFT
+                               : WMSZ_RIGHT;
         RECT r = ToRect(now);
         RECT asked = r;
         SendMessage(m_hwnd, WM_SIZING, side, reinterpret_cast<LPARAM>(&r));
@@ -373,9 +384,9 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
 ATOM RegisterClass(const WNDCLASS* wc) {
     if (!wc)
         return 0;
-    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                  wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                  wc->lpszClassName, nullptr};
+    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                  wc->cbWndExtra,     wc->hInstance,    wc->hIcon,         wc->hCursor,
+                  wc->hbrBackground,  wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassEx(&ex);
 }
 
@@ -388,8 +399,8 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
     if (!info || !wc)
         return FALSE;
     const WNDCLASSEX& e = info->wc;
-    *wc = WNDCLASS{e.style, e.lpfnWndProc, e.cbClsExtra, e.cbWndExtra, e.hInstance, e.hIcon,
-                   e.hCursor, e.hbrBackground, e.lpszMenuName, className};
+    *wc = WNDCLASS{e.style, e.lpfnWndProc, e.cbClsExtra,    e.cbWndExtra,   e.hInstance,
+                   e.hIcon, e.hCursor,     e.hbrBackground, e.lpszMenuName, className};
     return TRUE;
 }
 
@@ -405,10 +416,14 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     if (!w)
         return 0;
     switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hbrBackground);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hCursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(w->cls->wc.hIcon);
-    case GCL_STYLE: return w->cls->wc.style;
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(w->cls->wc.hbrBackground);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(w->cls->wc.hCursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(w->cls->wc.hIcon);
+    case GCL_STYLE:
+        return w->cls->wc.style;
     }
     return 0;
 }
@@ -419,16 +434,27 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
         return 0;
     ULONG_PTR old = GetClassLongPtr(hwnd, index);
     switch (index) {
-    case GCLP_HBRBACKGROUND: w->cls->wc.hbrBackground = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: w->cls->wc.hCursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: w->cls->wc.hIcon = reinterpret_cast<HICON>(value); break;
-    case GCL_STYLE: w->cls->wc.style = static_cast<UINT>(value); break;
-    default: return 0;
+    case GCLP_HBRBACKGROUND:
+        w->cls->wc.hbrBackground = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HCURSOR:
+        w->cls->wc.hCursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        w->cls->wc.hIcon = reinterpret_cast<HICON>(value);
+        break;
+    case GCL_STYLE:
+        w->cls->wc.style = static_cast<UINT>(value);
+        break;
+    default:
+        return 0;
     }
     return old;
 }
 
-HINSTANCE GetModuleHandle(LPCSTR) { return reinterpret_cast<HINSTANCE>(0x400000); }
+HINSTANCE GetModuleHandle(LPCSTR) {
+    return reinterpret_cast<HINSTANCE>(0x400000);
+}
 
 // ----- creation ------------------------------------------------------------------
 
@@ -471,8 +497,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         if (width == CW_USEDEFAULT)
             width = height = 0;
     } else {
-        QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1024, 768);
+        QRect avail = QGuiApplication::primaryScreen()
+                          ? QGuiApplication::primaryScreen()->availableGeometry()
+                          : QRect(0, 0, 1024, 768);
         if (x == CW_USEDEFAULT) {
             int step = 26 * (g_defaultCascade++ % 8);
             x = avail.left() + step;
@@ -485,10 +512,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     Table()[h] = std::move(owned);
 
-    CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x,
-                    static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT cs{
+        param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
 
-    QWidget* parentWidget = parentWindow && (style & WS_CHILD) ? parentWindow->client.data() : nullptr;
+    QWidget* parentWidget =
+        parentWindow && (style & WS_CHILD) ? parentWindow->client.data() : nullptr;
     if (cls->kind != ControlKind::None && cls->kind != ControlKind::Dialog) {
         w->control = MakeControl(cls->kind, h, style);
         QWidget* widget = w->control->CreateWidget(parentWidget, cs);
@@ -554,7 +583,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     // A computer-based-training hook may subclass the window before its first message.
     CBT_CREATEWND cbt{&cs, HWND_TOP};
     extern LRESULT RunCbtHook(int code, WPARAM wParam, LPARAM lParam);
-    if (RunCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt)) != 0) {
+    if (RunCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt)) !=
+        0) {
         DestroyWindow(h);
         return nullptr;
     }
@@ -587,9 +617,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             ScreenToClient(parent, &pos);
         w->lastSize = QSize(wr.right - wr.left, wr.bottom - wr.top);
         w->lastPos = (style & WS_CHILD) ? QPoint(x, y) : QPoint(wr.left, wr.top);
-        SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
+        SendMessage(h, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(rc.right), static_cast<WORD>(rc.bottom)));
         if (W(h))
-            SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
+            SendMessage(h, WM_MOVE, 0,
+                        MAKELPARAM(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
     }
     if (!W(h))
         return nullptr;
@@ -600,7 +632,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return W(h) ? h : nullptr;
 }
 
-BOOL IsWindow(HWND hwnd) { return W(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return W(hwnd) ? TRUE : FALSE;
+}
 
 static void DestroyRecursive(HWND h) {
     Window* w = W(h);
@@ -633,7 +667,8 @@ static void FinishDestroy(HWND h) {
     w->destroyed = true;
     if (w->parent) {
         if (Window* p = W(w->parent))
-            p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
+            p->children.erase(std::remove(p->children.begin(), p->children.end(), h),
+                              p->children.end());
     }
     TopLevels().erase(std::remove(TopLevels().begin(), TopLevels().end(), h), TopLevels().end());
     if (w->frame) {
@@ -692,12 +727,18 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
             s |= WS_MAXIMIZE;
         return static_cast<LONG_PTR>(static_cast<LONG>(s));
     }
-    case GWL_EXSTYLE: return w->exStyle;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(GetModuleHandle(nullptr));
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->IsChild() ? w->parent : w->owner);
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA: return w->userData;
+    case GWL_EXSTYLE:
+        return w->exStyle;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(GetModuleHandle(nullptr));
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->IsChild() ? w->parent : w->owner);
+    case GWLP_ID:
+        return static_cast<LONG_PTR>(w->id);
+    case GWLP_USERDATA:
+        return w->userData;
     }
     if (index >= 0 && static_cast<size_t>(index) % sizeof(LONG_PTR) == 0 &&
         static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
@@ -713,11 +754,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     switch (index) {
     case GWL_STYLE: {
         STYLESTRUCT ss{static_cast<DWORD>(old), static_cast<DWORD>(value)};
-        SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE), reinterpret_cast<LPARAM>(&ss));
+        SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE),
+                    reinterpret_cast<LPARAM>(&ss));
         DWORD visible = w->style & WS_VISIBLE;
         w->style = (static_cast<DWORD>(ss.styleNew) & ~WS_VISIBLE) | visible;
         if (w->control)
-            SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), reinterpret_cast<LPARAM>(&ss));
+            SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE),
+                        reinterpret_cast<LPARAM>(&ss));
         LayoutFrame(w);
         if (w->frame)
             w->frame->update();
@@ -731,13 +774,19 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         }
         LayoutFrame(w);
         return old;
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
     case GWLP_HWNDPARENT:
         if (!w->IsChild())
             w->owner = reinterpret_cast<HWND>(value);
         return old;
-    case GWLP_ID: w->id = static_cast<UINT_PTR>(value); return old;
-    case GWLP_USERDATA: w->userData = value; return old;
+    case GWLP_ID:
+        w->id = static_cast<UINT_PTR>(value);
+        return old;
+    case GWLP_USERDATA:
+        w->userData = value;
+        return old;
     }
     if (index >= 0 && static_cast<size_t>(index) % sizeof(LONG_PTR) == 0 &&
         static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size()) {
@@ -747,7 +796,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     return 0;
 }
 
-LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
+LONG GetWindowLong(HWND hwnd, int index) {
+    return static_cast<LONG>(GetWindowLongPtr(hwnd, index));
+}
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
 }
@@ -781,7 +832,8 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
     if (!W(hwnd) || !buffer || maxCount <= 0)
         return 0;
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                        reinterpret_cast<LPARAM>(buffer)));
 }
 int GetWindowTextLength(HWND hwnd) {
     if (!W(hwnd))
@@ -791,7 +843,8 @@ int GetWindowTextLength(HWND hwnd) {
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!W(hwnd))
         return FALSE;
-    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                        : FALSE;
 }
 
 // ----- relations -----------------------------------------------------------------
@@ -810,7 +863,8 @@ HWND SetParent(HWND hwnd, HWND newParent) {
         return nullptr;
     HWND old = w->parent;
     if (Window* op = W(old))
-        op->children.erase(std::remove(op->children.begin(), op->children.end(), hwnd), op->children.end());
+        op->children.erase(std::remove(op->children.begin(), op->children.end(), hwnd),
+                           op->children.end());
     w->parent = newParent;
     np->children.push_back(hwnd);
     bool visible = w->frame && !w->frame->isHidden();
@@ -830,15 +884,20 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
         return w->IsChild() ? nullptr : w->owner;
     if (cmd == GW_CHILD)
         return w->children.empty() ? nullptr : w->children.front();
-    const std::vector<HWND>& sibs = w->IsChild() && W(w->parent) ? W(w->parent)->children : TopLevels();
+    const std::vector<HWND>& sibs =
+        w->IsChild() && W(w->parent) ? W(w->parent)->children : TopLevels();
     auto it = std::find(sibs.begin(), sibs.end(), hwnd);
     if (it == sibs.end())
         return nullptr;
     switch (cmd) {
-    case GW_HWNDFIRST: return sibs.front();
-    case GW_HWNDLAST: return sibs.back();
-    case GW_HWNDNEXT: return it + 1 == sibs.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == sibs.begin() ? nullptr : *(it - 1);
+    case GW_HWNDFIRST:
+        return sibs.front();
+    case GW_HWNDLAST:
+        return sibs.back();
+    case GW_HWNDNEXT:
+        return it + 1 == sibs.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+        return it == sibs.begin() ? nullptr : *(it - 1);
     }
     return nullptr;
 }
@@ -864,10 +923,13 @@ HWND GetTopWindow(HWND hwnd) {
     return GetWindow(hwnd, GW_CHILD);
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() {
+    return nullptr;
+}
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
-    std::vector<HWND> list = parent ? (W(parent) ? W(parent)->children : std::vector<HWND>{}) : TopLevels();
+    std::vector<HWND> list =
+        parent ? (W(parent) ? W(parent)->children : std::vector<HWND>{}) : TopLevels();
     for (HWND c : list) {
         if (!W(c))
             continue;
@@ -1135,7 +1197,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     if (!w || !placement)
         return FALSE;
     placement->flags = 0;
-    placement->showCmd = w->maximized ? SW_SHOWMAXIMIZED : w->minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    placement->showCmd = w->maximized   ? SW_SHOWMAXIMIZED
+                         : w->minimized ? SW_SHOWMINIMIZED
+                                        : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};
     placement->ptMaxPosition = POINT{-1, -1};
     if (w->IsChild() || (!w->maximized && !w->minimized)) {
@@ -1160,8 +1224,10 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     const RECT& r = placement->rcNormalPosition;
     w->normalRect = r;
     if (!w->maximized)
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (placement->showCmd != SW_HIDE && (w->style & WS_VISIBLE || placement->showCmd == SW_SHOWMAXIMIZED))
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placement->showCmd != SW_HIDE &&
+        (w->style & WS_VISIBLE || placement->showCmd == SW_SHOWMAXIMIZED))
         ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     else if (placement->showCmd == SW_SHOWMAXIMIZED)
         w->maximized = true;
@@ -1192,7 +1258,9 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     return parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    return ChildWindowFromPointEx(parent, point, CWP_ALL);
+}
 
 static HWND DeepestAt(HWND h, QPoint global) {
     Window* w = W(h);
@@ -1272,7 +1340,8 @@ HWND SetFocus(HWND hwnd) {
     if (!w || !w->client)
         return nullptr;
     HWND root = GetAncestor(hwnd, GA_ROOT);
-    if (Window* r = W(root); r && r->frame && r->frame->isVisible() && !r->frame->isActiveWindow()) {
+    if (Window* r = W(root);
+        r && r->frame && r->frame->isVisible() && !r->frame->isActiveWindow()) {
         r->frame->activateWindow();
         QApplication::setActiveWindow(r->frame);
     }
@@ -1303,8 +1372,12 @@ HWND GetActiveWindow() {
     return a ? HandleOf(a) : nullptr;
 }
 
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) || W(hwnd) ? TRUE : FALSE; }
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND hwnd) {
+    return SetActiveWindow(hwnd) || W(hwnd) ? TRUE : FALSE;
+}
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
 gui::DialogState::~DialogState() {
     if (ownsFont && font)
@@ -1316,7 +1389,8 @@ HWND GetDlgItem(HWND dialog, int id) {
     if (!w)
         return nullptr;
     for (HWND c : w->children)
-        if (Window* cw = W(c); cw && static_cast<int>(static_cast<WORD>(cw->id)) == static_cast<int>(static_cast<WORD>(id)))
+        if (Window* cw = W(c); cw && static_cast<int>(static_cast<WORD>(cw->id)) ==
+                                         static_cast<int>(static_cast<WORD>(id)))
             return c;
     return nullptr;
 }
@@ -1326,8 +1400,8 @@ int GetDlgCtrlID(HWND hwnd) {
     return w && w->IsChild() ? static_cast<int>(w->id) : 0;
 }
 
-std::shared_ptr<gui::ClassInfo> gui::AddSystemClass(const char* name, ControlKind kind, UINT style, WNDPROC proc,
-                                                    HBRUSH background, int extra) {
+std::shared_ptr<gui::ClassInfo> gui::AddSystemClass(const char* name, ControlKind kind, UINT style,
+                                                    WNDPROC proc, HBRUSH background, int extra) {
     auto info = std::make_shared<ClassInfo>();
     info->name = name;
     info->kind = kind;
