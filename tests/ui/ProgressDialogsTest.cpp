@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+// Qt's one-time font allocations (fontconfig caches) live until exit; the leak
+// checker of sanitizer builds is told so.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 constexpr UINT kProbeMessage = WM_USER + 50;
