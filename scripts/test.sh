@@ -14,6 +14,9 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 if [ "${QS_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON
   cmake --build build-asan -j "$jobs"
+  # Qt's font and D-Bus libraries keep a few allocations until exit; the
+  # suppressions name only those.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan.supp \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
