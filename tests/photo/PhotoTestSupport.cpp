@@ -11,7 +11,16 @@
 // Qt's one-time font allocations (fontconfig caches) live until exit; the leak
 // checker of sanitizer builds is told so here, for every test of the program.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libglib-2.0\n";
+}
+
+// The leak checker of GCC 12 crashes ("Tracer caught signal 11") while scanning
+// the dynamic thread-local blocks of the run-time loaded libraries after a
+// cancelled JPEG save. Thread-local storage is therefore not scanned for roots:
+// this can only report more, never hide a leak; GLib's thread-local data, which
+// then shows as unreferenced, is suppressed above.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "use_tls=0";
 }
 
 namespace phototest {
