@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"FrameOnly", ID_FRAME_ONLY, 0, {"frame:frame-only"}},
                       RouteCase{"ApplicationOnly", ID_APP_ONLY, 0, {"app:app-only"}},
                       RouteCase{"DocumentBeforeFrame", ID_DOC_AND_FRAME, 0, {"doc:doc-and-frame"}},
-                      RouteCase{"ViewBeforeApplication", ID_VIEW_AND_APP, 0, {"view1:view-and-app"}},
+                      RouteCase{
+                          "ViewBeforeApplication", ID_VIEW_AND_APP, 0, {"view1:view-and-app"}},
                       RouteCase{"NobodyHandlesIt", ID_NOBODY, 0, {}},
                       RouteCase{"RangeFirst", 3000, 0, {"doc:range 3000"}},
                       RouteCase{"RangeLast", 3100, 0, {"doc:range 3100"}},
@@ -59,6 +60,20 @@ TEST_F(FrameworkTest, CommandsFollowTheActiveView) {
     EXPECT_THAT(g_log, ElementsAre("doc:doc-only"));
 }
 
+TEST_F(FrameworkTest, TheMessageLoopPreTranslatesAlongTheParentChain) {
+    DrainMessages();
+    g_log.clear();
+    // A message for view2 (in the splitter) stops at view2; one for a button of the
+    // form goes up through the form and the splitter to the frame.
+    View2()->PostMessage(WM_VIEW_PRETRANSLATE);
+    ::PostMessage(::GetDlgItem(Form()->m_hWnd, IDC_SEND_BUTTON), WM_FRAME_PRETRANSLATE, 0, 0);
+    View1()->PostMessage(WM_FRAME_PRETRANSLATE);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app->PumpMessage());
+    EXPECT_THAT(g_log,
+                ElementsAre("view2:pretranslate", "frame:pretranslate", "frame:pretranslate"));
+}
+
 TEST_F(FrameworkTest, ExitCommandClosesTheMainWindowThroughTheApplication) {
     HWND hFrame = frame->m_hWnd;
     Command(ID_APP_EXIT);
@@ -74,7 +89,9 @@ TEST_F(FrameworkTest, UpdateHandlersEnableMenuItems) {
     HMENU bar = ::GetMenu(frame->m_hWnd);
     ASSERT_NE(bar, nullptr);
     HMENU file = ::GetSubMenu(bar, 0), mail = ::GetSubMenu(bar, 1);
-    auto grayed = [](HMENU menu, UINT id) { return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    auto grayed = [](HMENU menu, UINT id) {
+        return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
 
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
     EXPECT_FALSE(grayed(file, ID_FILE_NEW)) << "handled by the application";
@@ -93,14 +110,17 @@ TEST_F(FrameworkTest, UpdateHandlersEnableMenuItems) {
 
 TEST_F(FrameworkTest, IdleTimeEnablesToolBarButtonsAndSetsPaneTexts) {
     CToolBar& bar = frame->m_wndToolBar;
-    auto disabled = [&](UINT id) { return (bar.GetButtonStyle(bar.CommandToIndex(id)) & TBBS_DISABLED) != 0; };
+    auto disabled = [&](UINT id) {
+        return (bar.GetButtonStyle(bar.CommandToIndex(id)) & TBBS_DISABLED) != 0;
+    };
     app->OnIdle(0);
     EXPECT_FALSE(disabled(ID_FILE_NEW));
     EXPECT_TRUE(disabled(ID_SEND));
     EXPECT_FALSE(disabled(ID_MAILER));
     EXPECT_TRUE(disabled(ID_LAST_FOLDER)) << "no handler";
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "\t添付ファイル数 0");
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "\t合計サイズ 99999 KBytes") << "no handler: the sample stays";
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(2), "\t合計サイズ 99999 KBytes")
+        << "no handler: the sample stays";
 
     doc->m_items = 1;
     app->OnIdle(0);
@@ -113,14 +133,16 @@ TEST_F(FrameworkTest, ToolBarClickSendsTheCommandToTheFrame) {
     app->OnIdle(0);
     CRect rect;
     bar.GetItemRect(bar.CommandToIndex(ID_MAILER), &rect);
-    LPARAM at = MAKELPARAM(static_cast<WORD>(rect.CenterPoint().x), static_cast<WORD>(rect.CenterPoint().y));
+    LPARAM at = MAKELPARAM(static_cast<WORD>(rect.CenterPoint().x),
+                           static_cast<WORD>(rect.CenterPoint().y));
     g_log.clear();
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     bar.SendMessage(WM_LBUTTONUP, 0, at);
     EXPECT_THAT(g_log, ElementsAre("app:mailer"));
     // A disabled button does nothing.
     bar.GetItemRect(bar.CommandToIndex(ID_SEND), &rect);
-    at = MAKELPARAM(static_cast<WORD>(rect.CenterPoint().x), static_cast<WORD>(rect.CenterPoint().y));
+    at = MAKELPARAM(static_cast<WORD>(rect.CenterPoint().x),
+                    static_cast<WORD>(rect.CenterPoint().y));
     g_log.clear();
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     bar.SendMessage(WM_LBUTTONUP, 0, at);
@@ -135,8 +157,10 @@ TEST_F(FrameworkTest, DialogBarNotificationsReachTheFrame) {
     ASSERT_TRUE(check && edit && spin);
     g_log.clear();
     // The notifications the controls send their parent, the bar.
-    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIDTH_CHECK, BN_CLICKED), reinterpret_cast<LPARAM>(check));
-    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIDTH_EDIT, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIDTH_CHECK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(check));
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIDTH_EDIT, EN_CHANGE),
+                    reinterpret_cast<LPARAM>(edit));
     NMUPDOWN nm{};
     nm.hdr.hwndFrom = spin;
     nm.hdr.idFrom = IDC_QUALITY_SPIN;
@@ -145,7 +169,8 @@ TEST_F(FrameworkTest, DialogBarNotificationsReachTheFrame) {
     nm.iDelta = 1;
     LRESULT refused = bar.SendMessage(WM_NOTIFY, IDC_QUALITY_SPIN, reinterpret_cast<LPARAM>(&nm));
     EXPECT_EQ(refused, 0);
-    EXPECT_THAT(g_log, ElementsAre("frame:width clicked", "frame:width changed", "frame:quality delta 1"));
+    EXPECT_THAT(g_log,
+                ElementsAre("frame:width clicked", "frame:width changed", "frame:quality delta 1"));
 }
 
 TEST_F(FrameworkTest, ARealClickOnTheDialogBarCheckBoxReachesTheFrame) {
@@ -156,7 +181,7 @@ TEST_F(FrameworkTest, ARealClickOnTheDialogBarCheckBoxReachesTheFrame) {
     EXPECT_THAT(g_log, ElementsAre("frame:width clicked"));
 }
 
-namespace {
+namespace fwtest {
 
 // An edit that handles its own change notification and colours; with
 // m_passOn it lets the parent see the change too.
@@ -175,12 +200,12 @@ public:
     }
 };
 
-BEGIN_MESSAGE_MAP(CReflectingEdit, CWnd)
+MESSAGE_MAP(CReflectingEdit, CWnd){
     On::ReflectedControl<&CReflectingEdit::OnChange>(EN_CHANGE),
     On::ReflectedCtlColor<&CReflectingEdit::CtlColor>(),
-END_MESSAGE_MAP()
+};
 
-} // namespace
+} // namespace fwtest
 
 TEST_F(FrameworkTest, AControlHandlesItsOwnNotificationsFirst) {
     CDialogBar& bar = frame->m_wndDialogBar;
@@ -198,7 +223,8 @@ TEST_F(FrameworkTest, AControlHandlesItsOwnNotificationsFirst) {
     EXPECT_THAT(g_log, ElementsAre("edit:change", "frame:width changed"));
 
     CClientDC dc(&edit);
-    LRESULT brush = bar.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(edit.m_hWnd));
+    LRESULT brush = bar.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                    reinterpret_cast<LPARAM>(edit.m_hWnd));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(edit.m_brush));
     edit.UnsubclassWindow();
 }

@@ -18,7 +18,8 @@ TEST_F(FrameworkTest, HintsReachEveryViewInAttachOrderHiddenOnesIncluded) {
     doc->UpdateAllViews(nullptr, 3);
     doc->UpdateAllViews(nullptr, 1);
     doc->UpdateAllViews(View1(), 5); // the sender is left out
-    EXPECT_THAT(g_log, ElementsAre("view1:hint 3", "view2:hint 3", "view1:hint 1", "view2:hint 1", "view2:hint 5"));
+    EXPECT_THAT(g_log, ElementsAre("view1:hint 3", "view2:hint 3", "view1:hint 1", "view2:hint 1",
+                                   "view2:hint 5"));
 }
 
 TEST_F(FrameworkTest, NewCommandReusesDocumentAndFrameAndRepeatsHintZero) {
@@ -37,8 +38,8 @@ TEST_F(FrameworkTest, FailedNewDocumentLeavesNoFrameOrDocument) {
     app->ExitInstance();
     DrainMessages();
     EXPECT_EQ(app->m_pMainWnd, nullptr);
-    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
-                                               RUNTIME_CLASS(CTestView)));
+    app->AddDocTemplate(new CSingleDocTemplate(
+        IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)));
     g_failNextNew = true;
     CCommandLineInfo info;
     EXPECT_FALSE(app->ProcessShellCommand(info));
@@ -64,7 +65,8 @@ TEST_F(FrameworkTest, FormViewReportsItsTemplateSizeInPixels) {
     // Its own controls' notifications reach its table.
     g_log.clear();
     HWND button = ::GetDlgItem(Form()->m_hWnd, IDC_SEND_BUTTON);
-    Form()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_BUTTON, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    Form()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_BUTTON, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button));
     EXPECT_THAT(g_log, ElementsAre("form:send button"));
 }
 
@@ -77,8 +79,8 @@ protected:
         pFrame = new CFrameWnd;
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(CTestScrollView);
-        ASSERT_TRUE(pFrame->Create(nullptr, "wheel", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300), nullptr, nullptr, 0,
-                                   &context));
+        ASSERT_TRUE(pFrame->Create(nullptr, "wheel", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300),
+                                   nullptr, nullptr, 0, &context));
         pFrame->InitialUpdateFrame(nullptr, TRUE);
         view = static_cast<CScrollView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
         ASSERT_NE(view, nullptr);
@@ -122,7 +124,8 @@ TEST_F(ScrollViewTest, WheelScrollsByTheStandardStepWithinTheRange) {
         {"with Ctrl nothing moves", -WHEEL_DELTA, MK_CONTROL, 30},
         {"with Shift nothing moves", -WHEEL_DELTA, MK_SHIFT, 30},
         {"a fast spin is one page at most", -10 * WHEEL_DELTA, 0, 130},
-        {"up past the top stops at 0", 20 * WHEEL_DELTA, 0, 0},
+        {"a fast spin up too", 20 * WHEEL_DELTA, 0, 30},
+        {"up past the top stops at 0", 2 * WHEEL_DELTA, 0, 0},
     };
     for (const Row& row : rows) {
         Wheel(row.delta, row.keys);

@@ -11,7 +11,9 @@ int RowHeight(CSplitterWnd& splitter, int row) {
     return cur;
 }
 
-void ResizeFrame(CFrameWnd* frame, int cx, int cy) { frame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER); }
+void ResizeFrame(CFrameWnd* frame, int cx, int cy) {
+    frame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+}
 
 } // namespace
 
@@ -36,7 +38,8 @@ TEST_F(FrameworkTest, SplitterRowKeepsItsIdealAndMinimumHeight) {
     View2()->GetClientRect(&paneRect);
     CRect splitterRect;
     splitter.GetClientRect(&splitterRect);
-    EXPECT_EQ(150 + paneRect.Height() + 4 * splitter.m_cyBorder + splitter.m_cySplitterGap, splitterRect.Height());
+    EXPECT_EQ(150 + paneRect.Height() + 4 * splitter.m_cyBorder + splitter.m_cySplitterGap,
+              splitterRect.Height());
 
     // Below its minimum the row is not shown.
     splitter.SetRowInfo(0, 40, 60);
@@ -69,13 +72,17 @@ TEST_F(FrameworkTest, StatusBarShowsTheHoveredButtonsPromptThenTheIdleText) {
     CToolBar& bar = frame->m_wndToolBar;
     CStatusBar& status = frame->m_wndStatusBar;
     EXPECT_EQ(status.GetPaneText(0), "レディ");
-    auto move = [&](CPoint p) { bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))); };
+    auto move = [&](CPoint p) {
+        bar.SendMessage(WM_MOUSEMOVE, 0,
+                        MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    };
     CRect send, separator;
     bar.GetItemRect(bar.CommandToIndex(ID_SEND), &send);
     bar.GetItemRect(1, &separator);
 
     move(send.CenterPoint());
-    EXPECT_EQ(status.GetPaneText(0), "メールを送信します。(添付ファイルが無いときは有効になりません)");
+    EXPECT_EQ(status.GetPaneText(0),
+              "メールを送信します。(添付ファイルが無いときは有効になりません)");
     move(separator.CenterPoint());
     EXPECT_EQ(status.GetPaneText(0), "レディ");
     move(send.CenterPoint());

@@ -26,7 +26,8 @@ protected:
         g_log.clear();
         ResetViewNames();
         app = AfxGetApp();
-        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc),
+                                                   RUNTIME_CLASS(CTestFrame),
                                                    RUNTIME_CLASS(CTestView)));
         CCommandLineInfo info;
         ASSERT_TRUE(app->ProcessShellCommand(info));
@@ -38,13 +39,17 @@ protected:
         ASSERT_NE(doc, nullptr);
     }
     void TearDown() override {
+        if (app == nullptr)
+            return;
         app->ExitInstance();
         DrainMessages();
         g_log.clear();
     }
 
     // The template's view (view1) and the splitter's views.
-    CTestView* View1() const { return static_cast<CTestView*>(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE)); }
+    CTestView* View1() const {
+        return static_cast<CTestView*>(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    }
     CFormView* Form() const { return static_cast<CFormView*>(frame->m_wndSplitter.GetPane(0, 0)); }
     CTestView* View2() const { return static_cast<CTestView*>(frame->m_wndSplitter.GetPane(1, 0)); }
 

@@ -15,6 +15,9 @@ enum : UINT {
     IDR_MAIN = 128,
     IDD_BAR = 128,
     IDD_FORM = 130,
+    IDD_TEST = 200,
+    IDC_TEST_EDIT = 1001,
+    IDC_TEST_CHECK = 1002,
     ID_INDICATOR_FILES = 129,
     ID_INDICATOR_TOTALSIZE = 130,
     ID_SEND = 32784,
@@ -39,6 +42,10 @@ enum : UINT {
     IDC_QUALITY_EDIT = 2047,
     IDC_SEND_BUTTON = 1022,
 };
+
+// Messages the test windows take in PreTranslateMessage.
+constexpr UINT WM_VIEW_PRETRANSLATE = WM_USER + 50;
+constexpr UINT WM_FRAME_PRETRANSLATE = WM_USER + 51;
 
 extern std::vector<std::string> g_log;
 
@@ -81,6 +88,7 @@ public:
     std::string m_name;
     void OnUpdate(CView* pSender, LPARAM lHint, CCmdTarget* pHint) override;
     void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnViewOnly() { g_log.push_back(m_name + ":view-only"); }
     void OnViewAndApp() { g_log.push_back(m_name + ":view-and-app"); }
 
@@ -119,6 +127,7 @@ public:
     CDialogBar m_wndDialogBar;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     int OnCreate(LPCREATESTRUCT lpcs);
 

@@ -6,7 +6,8 @@
 #include "RuntimeClass.h"
 
 #include <cstddef>
-#include <span>
+#include <initializer_list>
+#include <vector>
 
 class CCmdTarget;
 class CCmdUI;
@@ -65,39 +66,60 @@ struct MessageEntry {
     bool extended = false;
 };
 
+// A class's message table: its own entries and the way to its base class's table.
 struct MessageMap {
     const MessageMap* (*pfnGetBaseMap)();
-    std::span<const MessageEntry> entries;
+    std::vector<MessageEntry> entries;
+
+    // The table of a class derived from Base, from its list of entries.
+    template <class Base> struct Of;
+};
+
+template <class Base> struct MessageMap::Of : MessageMap {
+    Of(std::initializer_list<MessageEntry> list)
+        : MessageMap{&Base::GetThisMessageMap, std::vector<MessageEntry>(list)} {}
 };
 
 // Declares a class's message table (inside the class).
 #define DECLARE_MESSAGE_MAP()                                                                      \
 public:                                                                                            \
     static const MessageMap* GetThisMessageMap();                                                  \
-    const MessageMap* GetMessageMap() const override;
+    const MessageMap* GetMessageMap() const override;                                              \
+                                                                                                   \
+private:                                                                                           \
+    static const MessageMap messageMap_;                                                           \
+                                                                                                   \
+public:
 
-// Defines a class's message table: entries are built with the On:: helpers of
-// MessageMapEntries.h, separated by commas. ThisClass names the class inside.
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+// Defines a class's message table; the entries follow in braces, built with
+// the On:: helpers of MessageMapEntries.h:
+//   MESSAGE_MAP(CMainFrame, CFrameWnd){
+//       On::Create<&CMainFrame::OnCreate>(),
+//       On::Command<&CMainFrame::OnSettings>(32772),
+//   };
+#define MESSAGE_MAP(theClass, baseClass)                                                           \
     const MessageMap* theClass::GetThisMessageMap() {                                              \
-        using ThisClass [[maybe_unused]] = theClass;                                                             \
-        using TheBaseClass = baseClass;                                                            \
-        static const MessageEntry entries[] = {
-#define END_MESSAGE_MAP()                                                                          \
-    MessageEntry{}                                                                                 \
+        return &theClass::messageMap_;                                                             \
     }                                                                                              \
-    ;                                                                                              \
-    static const MessageMap map{&TheBaseClass::GetThisMessageMap,                                  \
-                                std::span<const MessageEntry>(entries, std::size(entries) - 1)};   \
-    return &map;                                                                                   \
-    }
+    const MessageMap* theClass::GetMessageMap() const {                                            \
+        return &theClass::messageMap_;                                                             \
+    }                                                                                              \
+    const MessageMap theClass::messageMap_ = MessageMap::Of<baseClass>
+
+// The same table in the earlier two-macro form (entries each followed by a comma):
+//   BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd) On::Create<&CMainFrame::OnCreate>(), END_MESSAGE_MAP()
+#define BEGIN_MESSAGE_MAP(theClass, baseClass) MESSAGE_MAP(theClass, baseClass) {
+#define END_MESSAGE_MAP()                                                                          \
+    }                                                                                              \
+    ;
 
 class CCmdTarget {
 public:
     static const CRuntimeClass classCCmdTarget;
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    bool IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
+    bool IsKindOf(const CRuntimeClass* pClass) const {
+        return GetRuntimeClass()->IsDerivedFrom(pClass);
+    }
 
     static const MessageMap* GetThisMessageMap();
     virtual const MessageMap* GetMessageMap() const;
@@ -119,7 +141,8 @@ public:
 
 protected:
     // The first entry of the tables (own, then bases) that matches.
-    static const MessageEntry* FindEntry(const MessageMap* pMap, MessageKind kind, UINT message, UINT code, UINT nID);
+    static const MessageEntry* FindEntry(const MessageMap* pMap, MessageKind kind, UINT message,
+                                         UINT code, UINT nID);
     // Searches this object's tables for a command-routing entry and calls it.
     BOOL DispatchCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 };

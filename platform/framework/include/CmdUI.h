@@ -12,8 +12,8 @@ class CCmdUI {
 public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;
-    HMENU m_hMenu = nullptr;       // the pop-up menu of a menu item
-    CWnd* m_pOther = nullptr;      // the bar of a button or pane
+    HMENU m_hMenu = nullptr;  // the pop-up menu of a menu item
+    CWnd* m_pOther = nullptr; // the bar of a button or pane
     UINT m_nIndexMax = 0;
     BOOL m_bEnableChanged = FALSE; // an update handler called Enable
 

@@ -15,7 +15,9 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle);
     void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
-    CRect GetBorders() const { return {m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder}; }
+    CRect GetBorders() const {
+        return {m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder};
+    }
     BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
 
     // The size the bar needs: full width when bStretch and horizontal.

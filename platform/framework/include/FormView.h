@@ -10,8 +10,8 @@ class CFormView : public CScrollView {
     DECLARE_DYNAMIC(CFormView)
     DECLARE_MESSAGE_MAP()
 public:
-    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -4,6 +4,7 @@
 #include "CmdTarget.h"
 #include "CmdUI.h"
 #include "ControlBar.h"
+#include "Controls.h"
 #include "DataExchange.h"
 #include "Dc.h"
 #include "Dialog.h"

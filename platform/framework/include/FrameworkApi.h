@@ -11,8 +11,8 @@
 #define ID_SEPARATOR 0      // a separator in tool bar and status bar id lists
 
 // Standard strings.
-#define AFX_IDS_APP_TITLE 0xE000     // 57344: the program title of message boxes
-#define AFX_IDS_IDLEMESSAGE 0xE001   // 57345: the status bar's idle text
+#define AFX_IDS_APP_TITLE 0xE000   // 57344: the program title of message boxes
+#define AFX_IDS_IDLEMESSAGE 0xE001 // 57345: the status bar's idle text
 #define AFX_IDS_SCFIRST 0xEF00
 
 // Child window identifiers of a frame.

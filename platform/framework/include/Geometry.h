@@ -29,10 +29,22 @@ public:
     CPoint operator-(SIZE s) const { return {x - s.cx, y - s.cy}; }
     CPoint operator+(POINT p) const { return {x + p.x, y + p.y}; }
     CSize operator-(POINT p) const { return {x - p.x, y - p.y}; }
-    CPoint& operator+=(SIZE s) { x += s.cx, y += s.cy; return *this; }
-    CPoint& operator-=(SIZE s) { x -= s.cx, y -= s.cy; return *this; }
-    CPoint& operator+=(POINT p) { x += p.x, y += p.y; return *this; }
-    CPoint& operator-=(POINT p) { x -= p.x, y -= p.y; return *this; }
+    CPoint& operator+=(SIZE s) {
+        x += s.cx, y += s.cy;
+        return *this;
+    }
+    CPoint& operator-=(SIZE s) {
+        x -= s.cx, y -= s.cy;
+        return *this;
+    }
+    CPoint& operator+=(POINT p) {
+        x += p.x, y += p.y;
+        return *this;
+    }
+    CPoint& operator-=(POINT p) {
+        x -= p.x, y -= p.y;
+        return *this;
+    }
 };
 
 class CRect : public RECT {
@@ -42,7 +54,8 @@ public:
     CRect(const RECT& r) : RECT(r) {}
     CRect(LPCRECT r) : RECT(*r) {}
     CRect(POINT p, SIZE s) : RECT{p.x, p.y, p.x + s.cx, p.y + s.cy} {}
-    CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
+    CRect(POINT topLeft, POINT bottomRight)
+        : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -52,7 +65,9 @@ public:
     CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool PtInRect(POINT p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
 
     void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
@@ -76,18 +91,35 @@ public:
     }
     CRect operator+(POINT p) const { return {left + p.x, top + p.y, right + p.x, bottom + p.y}; }
     CRect operator-(POINT p) const { return {left - p.x, top - p.y, right - p.x, bottom - p.y}; }
-    CRect operator&(const RECT& o) const { CRect r; r.IntersectRect(this, &o); return r; }
-    CRect operator|(const RECT& o) const { CRect r; r.UnionRect(this, &o); return r; }
+    CRect operator&(const RECT& o) const {
+        CRect r;
+        r.IntersectRect(this, &o);
+        return r;
+    }
+    CRect operator|(const RECT& o) const {
+        CRect r;
+        r.UnionRect(this, &o);
+        return r;
+    }
 };
 
 inline void CRect::NormalizeRect() {
-    if (left > right) { LONG t = left; left = right; right = t; }
-    if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+    if (left > right) {
+        LONG t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        LONG t = top;
+        top = bottom;
+        bottom = t;
+    }
 }
 
 inline bool CRect::IntersectRect(LPCRECT a, LPCRECT b) {
     CRect r(a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
-            a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom);
+            a->right < b->right ? a->right : b->right,
+            a->bottom < b->bottom ? a->bottom : b->bottom);
     if (r.IsRectEmpty())
         r.SetRectEmpty();
     *this = r;
@@ -102,6 +134,7 @@ inline bool CRect::UnionRect(LPCRECT a, LPCRECT b) {
         *this = ra;
     else
         SetRect(ra.left < rb.left ? ra.left : rb.left, ra.top < rb.top ? ra.top : rb.top,
-                ra.right > rb.right ? ra.right : rb.right, ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
+                ra.right > rb.right ? ra.right : rb.right,
+                ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
     return !IsRectEmpty();
 }

@@ -12,7 +12,8 @@ class CReBar : public CControlBar {
 public:
     CReBar();
     BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = RBS_BANDBORDERS,
-                DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                                CBRS_TOP,
                 UINT nID = AFX_IDW_REBAR);
     // The bar becomes a child of the rebar; its owner stays the frame.
     BOOL AddBar(CWnd* pBar, LPCTSTR pszText = nullptr, CBitmap* pbmp = nullptr,

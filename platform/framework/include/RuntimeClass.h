@@ -36,11 +36,16 @@ public:                                                                         
     static CCmdTarget* CreateObject();
 
 #define IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, factory)                                      \
-    const CRuntimeClass theClass::class##theClass = {#theClass, RUNTIME_CLASS(baseClass), factory}; \
-    const CRuntimeClass* theClass::GetRuntimeClass() const { return RUNTIME_CLASS(theClass); }
+    const CRuntimeClass theClass::class##theClass = {#theClass, RUNTIME_CLASS(baseClass),          \
+                                                     factory};                                     \
+    const CRuntimeClass* theClass::GetRuntimeClass() const {                                       \
+        return RUNTIME_CLASS(theClass);                                                            \
+    }
 
 #define IMPLEMENT_DYNAMIC(theClass, baseClass) IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, nullptr)
 
 #define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                   \
-    CCmdTarget* theClass::CreateObject() { return new theClass; }                                  \
+    CCmdTarget* theClass::CreateObject() {                                                         \
+        return new theClass;                                                                       \
+    }                                                                                              \
     IMPLEMENT_RUNTIMECLASS_(theClass, baseClass, &theClass::CreateObject)

@@ -5,7 +5,6 @@
 
 #include "View.h"
 
-
 class CScrollView : public CView {
     DECLARE_DYNAMIC(CScrollView)
     DECLARE_MESSAGE_MAP()
@@ -36,6 +35,7 @@ public:
 protected:
     CScrollView() = default;
     void UpdateBars();
+    void UpdateBarsOnce();
     CSize ScrollLimit() const;
 
     int m_nMapMode = 0;
@@ -43,6 +43,7 @@ protected:
     CSize m_pageDev;
     CSize m_lineDev;
     bool m_bInsideUpdate = false;
+    bool m_bUpdateAgain = false;
     bool m_bHorzBar = false;
     bool m_bVertBar = false;
 };

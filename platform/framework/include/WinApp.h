@@ -56,7 +56,9 @@ public:
     BOOL PumpMessage();
 
     void AddDocTemplate(CDocTemplate* pTemplate);
-    CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+    CDocTemplate* GetFirstDocTemplate() const {
+        return m_templates.empty() ? nullptr : m_templates.front().get();
+    }
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL bEndSession);
@@ -87,3 +89,6 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 // The program's entry: start-up, message loop and exit of the one application object.
 int AfxWinMain(int argc, char** argv);
+// Lets windows inside the GUI layer's modal loops (dialog boxes) pre-translate
+// their messages; installed by the message loop and by modal dialogs.
+void AfxInstallMessageFilter();

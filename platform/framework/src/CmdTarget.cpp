@@ -4,13 +4,17 @@
 #include "WinApp.h"
 
 const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", nullptr, nullptr};
-const CRuntimeClass* CCmdTarget::GetRuntimeClass() const { return &classCCmdTarget; }
+const CRuntimeClass* CCmdTarget::GetRuntimeClass() const {
+    return &classCCmdTarget;
+}
 
 const MessageMap* CCmdTarget::GetThisMessageMap() {
     static const MessageMap map{nullptr, {}};
     return &map;
 }
-const MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const MessageMap* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 namespace {
 
@@ -41,7 +45,8 @@ bool Matches(const MessageEntry& e, MessageKind kind, UINT message, UINT code, U
 
 } // namespace
 
-const MessageEntry* CCmdTarget::FindEntry(const MessageMap* pMap, MessageKind kind, UINT message, UINT code, UINT nID) {
+const MessageEntry* CCmdTarget::FindEntry(const MessageMap* pMap, MessageKind kind, UINT message,
+                                          UINT code, UINT nID) {
     for (; pMap != nullptr; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
         for (const MessageEntry& e : pMap->entries)
             if (Matches(e, kind, message, code, nID))
@@ -54,7 +59,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return DispatchCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CCmdTarget::DispatchCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+BOOL CCmdTarget::DispatchCmdMsg(UINT nID, int nCode, void* pExtra,
+                                AFX_CMDHANDLERINFO* pHandlerInfo) {
     MessageKind kind = MessageKind::Command;
     UINT code = static_cast<UINT>(nCode);
     if (nCode == CN_UPDATE_COMMAND_UI) {
@@ -84,6 +90,12 @@ BOOL CCmdTarget::DispatchCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
     return e->thunk(this, call);
 }
 
-void CCmdTarget::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
-void CCmdTarget::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
-void CCmdTarget::RestoreWaitCursor() { AfxGetApp()->DoWaitCursor(0); }
+void CCmdTarget::BeginWaitCursor() {
+    AfxGetApp()->DoWaitCursor(1);
+}
+void CCmdTarget::EndWaitCursor() {
+    AfxGetApp()->DoWaitCursor(-1);
+}
+void CCmdTarget::RestoreWaitCursor() {
+    AfxGetApp()->DoWaitCursor(0);
+}

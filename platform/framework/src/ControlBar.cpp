@@ -5,17 +5,19 @@
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
-BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+MESSAGE_MAP(CControlBar, CWnd){
     On::EraseBkgnd<&CControlBar::OnEraseBkgnd>(),
     On::Paint<&CControlBar::OnPaint>(),
     On::Message<&CControlBar::OnIdleUpdateCmdUI>(WM_IDLEUPDATECMDUI),
-END_MESSAGE_MAP()
+};
 
 BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, int cx, int cy) {
     m_dwStyle = dwStyle & CBRS_ALL;
-    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    DWORD style = (dwStyle & (WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DISABLED)) | WS_CHILD;
+    LPCTSTR cls =
+        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    DWORD style =
+        (dwStyle & (WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DISABLED)) | WS_CHILD;
     if (!CWnd::CreateEx(0, cls, nullptr, style, CRect(0, 0, cx, cy), pParentWnd, nID))
         return FALSE;
     SetOwner(pParentWnd);
@@ -59,7 +61,7 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The children's notifications belong to the owner unless the bar handles them.
-    if (message == WM_COMMAND || message == WM_NOTIFY || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)) {
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result))
             return result;

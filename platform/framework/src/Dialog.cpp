@@ -8,10 +8,10 @@
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
+MESSAGE_MAP(CDialog, CWnd){
     On::Command<&CDialog::OnIdOK>(IDOK),
     On::Command<&CDialog::OnIdCancel>(IDCANCEL),
-END_MESSAGE_MAP()
+};
 
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG)
@@ -32,10 +32,11 @@ BOOL AfxCreateDialogWindow(CWnd* pWnd, UINT nIDTemplate, CWnd* pParentWnd) {
     HWND hWnd = ::CreateDialogParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(nIDTemplate),
                                     pParentWnd ? pParentWnd->m_hWnd : nullptr, &AfxDlgProc,
                                     reinterpret_cast<LPARAM>(pWnd));
-    AfxUnhookWindowCreate();
+    bool attached = AfxUnhookWindowCreate();
     if (hWnd == nullptr) {
-        if (pWnd->m_hWnd != nullptr)
-            pWnd->Detach();
+        // As for CreateEx: an object whose window existed has had its PostNcDestroy.
+        if (!attached)
+            pWnd->PostNcDestroy();
         return FALSE;
     }
     if (pWnd->m_hWnd == nullptr)
@@ -43,15 +44,17 @@ BOOL AfxCreateDialogWindow(CWnd* pWnd, UINT nIDTemplate, CWnd* pParentWnd) {
     return TRUE;
 }
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 INT_PTR CDialog::DoModal() {
     CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND hParent = pParent ? pParent->m_hWnd : nullptr;
     m_bModal = true;
+    AfxInstallMessageFilter();
     AfxHookWindowCreate(this);
-    INT_PTR result = ::DialogBoxParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(m_nIDTemplate), hParent,
-                                      &AfxDlgProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result = ::DialogBoxParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(m_nIDTemplate),
+                                      hParent, &AfxDlgProc, reinterpret_cast<LPARAM>(this));
     AfxUnhookWindowCreate();
     m_bModal = false;
     // The window is gone; the object may be used again.
@@ -82,7 +85,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
@@ -99,8 +104,12 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
         SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
 }
 
-void CDialog::NextDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 0, 0); }
-void CDialog::PrevDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 1, 0); }
+void CDialog::NextDlgCtrl() const {
+    SendMessage(WM_NEXTDLGCTL, 0, 0);
+}
+void CDialog::PrevDlgCtrl() const {
+    SendMessage(WM_NEXTDLGCTL, 1, 0);
+}
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
     m_idLastControl = static_cast<UINT>(nIDC);

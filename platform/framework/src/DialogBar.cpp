@@ -6,10 +6,11 @@
 
 IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CDialogBar, CControlBar)
-END_MESSAGE_MAP()
+MESSAGE_MAP(CDialogBar, CControlBar){};
 
-CDialogBar::CDialogBar() { SetBorders(0, 0, 0, 0); }
+CDialogBar::CDialogBar() {
+    SetBorders(0, 0, 0, 0);
+}
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) {
     m_dwStyle = nStyle & CBRS_ALL;
@@ -20,7 +21,8 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
     CRect rect;
     GetWindowRect(&rect);
     m_sizeDefault = rect.Size();
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return TRUE;
 }
 

@@ -8,9 +8,10 @@
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
-CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
-                           const CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {
+CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
+                           const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass) {
     m_strDocStrings = AfxLoadString(nIDResource);
 }
 
@@ -26,7 +27,8 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
         start = nl + 1;
     }
     size_t end = all.find('\n', start);
-    rString = CString(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    rString =
+        CString(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
     return TRUE;
 }
 
@@ -60,9 +62,13 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
     pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
 }
 
-void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* pDoc) {
+    pDoc->m_pDocTemplate = this;
+}
 
-void CDocTemplate::RemoveDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = nullptr; }
+void CDocTemplate::RemoveDocument(CDocument* pDoc) {
+    pDoc->m_pDocTemplate = nullptr;
+}
 
 void CDocTemplate::CloseAllDocuments(BOOL) {
     if (CDocument* pDoc = GetFirstDocument())
@@ -75,7 +81,8 @@ BOOL CDocTemplate::SaveAllModified() {
 }
 
 CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
-                                       const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
+                                       const CRuntimeClass* pFrameClass,
+                                       const CRuntimeClass* pViewClass)
     : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
 
 CSingleDocTemplate::~CSingleDocTemplate() {

@@ -10,8 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
-BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-END_MESSAGE_MAP()
+MESSAGE_MAP(CDocument, CCmdTarget){};
 
 CDocument::~CDocument() {
     for (CView* pView : m_views)
@@ -87,9 +86,13 @@ void CDocument::OnCloseDocument() {
         delete this;
 }
 
-BOOL CDocument::SaveModified() { return TRUE; }
+BOOL CDocument::SaveModified() {
+    return TRUE;
+}
 
-BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+BOOL CDocument::CanCloseFrame(CFrameWnd*) {
+    return SaveModified();
+}
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -8,15 +8,12 @@
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 
-BEGIN_MESSAGE_MAP(CFormView, CScrollView)
-END_MESSAGE_MAP()
+MESSAGE_MAP(CFormView, CScrollView){};
 
-BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                       CCreateContext* pContext) {
-    if (!AfxCreateDialogWindow(this, m_nIDTemplate, pParentWnd)) {
-        PostNcDestroy();
+BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID, CCreateContext* pContext) {
+    if (!AfxCreateDialogWindow(this, m_nIDTemplate, pParentWnd))
         return FALSE;
-    }
     // The template's size in pixels is the form's design size.
     CRect design;
     GetWindowRect(&design);
@@ -24,7 +21,8 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     SetDlgCtrlID(static_cast<int>(nID));
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr)
         pContext->m_pCurrentDoc->AddView(this);
-    ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+    ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left,
+                   rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | ((dwStyle & WS_VISIBLE) ? SWP_SHOWWINDOW : 0));
     return TRUE;
 }

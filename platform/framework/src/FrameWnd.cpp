@@ -12,7 +12,7 @@
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
-BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+MESSAGE_MAP(CFrameWnd, CWnd){
     On::Create<&CFrameWnd::OnCreate>(),
     On::Size<&CFrameWnd::OnSize>(),
     On::Close<&CFrameWnd::OnClose>(),
@@ -24,20 +24,23 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     On::Message<&CFrameWnd::OnSetMessageString>(WM_SETMESSAGESTRING),
     On::Message<&CFrameWnd::OnIdleUpdateCmdUI>(WM_IDLEUPDATECMDUI),
     On::Message<&CFrameWnd::OnExitMenuLoop>(WM_EXITMENULOOP),
-END_MESSAGE_MAP()
+};
 
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
     if (cs.lpszClass == nullptr) {
-        HICON icon = m_nIDHelp ? ::LoadIcon(::GetModuleHandle(nullptr), MAKEINTRESOURCE(m_nIDHelp)) : nullptr;
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), icon);
+        HICON icon = m_nIDHelp ? ::LoadIcon(::GetModuleHandle(nullptr), MAKEINTRESOURCE(m_nIDHelp))
+                               : nullptr;
+        cs.lpszClass = AfxRegisterWndClass(
+            CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), icon);
     }
     return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
     CString strings = AfxLoadString(nIDResource);
     const std::string& s = strings.Str();
@@ -46,12 +49,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_hMenuDefault = ::LoadMenu(hInst, MAKEINTRESOURCE(nIDResource));
     m_hAccelTable = ::LoadAccelerators(hInst, MAKEINTRESOURCE(nIDResource));
     // A frame that fails is destroyed, and with it this object.
-    return CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault, pContext);
+    return CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+                    m_hMenuDefault, pContext);
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                       const RECT& rect, CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle,
+                       CCreateContext* pContext) {
     m_strTitle = lpszWindowName ? lpszWindowName : "";
     HMENU hMenu = lpszMenuName ? ::LoadMenu(::GetModuleHandle(nullptr), lpszMenuName) : nullptr;
     m_hMenuDefault = hMenu;
@@ -84,7 +89,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     if (pView == nullptr)
         return nullptr;
     // A view that fails to be created has deleted itself (PostNcDestroy).
-    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID, pContext))
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID,
+                       pContext))
         return nullptr;
     return pView;
 }
@@ -105,7 +111,9 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CFrameWnd::ActivateFrame(int nCmdShow) {
     if (nCmdShow == -1)
-        nCmdShow = IsWindowVisible() ? SW_SHOW : AfxGetApp() ? AfxGetApp()->m_nCmdShow : SW_SHOWNORMAL;
+        nCmdShow = IsWindowVisible() ? SW_SHOW
+                   : AfxGetApp()     ? AfxGetApp()->m_nCmdShow
+                                     : SW_SHOWNORMAL;
     ShowWindow(nCmdShow);
     BringWindowToTop();
 }
@@ -260,7 +268,9 @@ CWnd* CFrameWnd::GetMessageBar() const {
     return pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CStatusBar)) ? pBar : nullptr;
 }
 
-void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
+    SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText));
+}
 
 void CFrameWnd::SetMessageText(UINT nID) {
     // An id without a string empties the pane.

@@ -7,10 +7,20 @@
 
 namespace {
 
-// Wrappers made for handles the caller does not own; they never delete them
-// and live until the application's idle time.
-std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& TempObjects() {
-    static std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> map;
+// Wrappers made for handles the caller does not own, one per handle and wrapper
+// class; they never delete the handles and live until the application's idle time.
+struct TempKey {
+    HGDIOBJ handle;
+    const std::type_info* type;
+    bool operator==(const TempKey& o) const { return handle == o.handle && *type == *o.type; }
+};
+struct TempKeyHash {
+    size_t operator()(const TempKey& k) const {
+        return std::hash<const void*>()(k.handle) ^ (k.type->hash_code() << 1);
+    }
+};
+std::unordered_map<TempKey, CGdiObject*, TempKeyHash>& TempObjects() {
+    static std::unordered_map<TempKey, CGdiObject*, TempKeyHash> map;
     return map;
 }
 std::unordered_map<HDC, std::unique_ptr<CDC>>& TempDCs() {
@@ -44,21 +54,15 @@ BOOL CGdiObject::DeleteObject() {
     return ::DeleteObject(Detach());
 }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
-    if (h == nullptr)
-        return nullptr;
-    auto& map = TempObjects();
-    auto it = map.find(h);
-    if (it != map.end())
-        return it->second.get();
-    auto obj = std::make_unique<CGdiObject>();
-    obj->m_hObject = h;
-    return map.emplace(h, std::move(obj)).first->second.get();
+CGdiObject*& CGdiObject::TempSlot(HGDIOBJ h, const std::type_info& type) {
+    return TempObjects()[TempKey{h, &type}];
 }
 
 void CGdiObject::DeleteTempMap() {
-    for (auto& [h, obj] : TempObjects())
+    for (auto& [key, obj] : TempObjects()) {
         obj->Detach();
+        delete obj;
+    }
     TempObjects().clear();
 }
 
@@ -119,9 +123,13 @@ void CDC::DeleteTempMap() {
     TempDCs().clear();
 }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR text) { return ::TextOut(m_hDC, x, y, text, static_cast<int>(std::strlen(text))); }
+BOOL CDC::TextOut(int x, int y, LPCSTR text) {
+    return ::TextOut(m_hDC, x, y, text, static_cast<int>(std::strlen(text)));
+}
 
-CSize CDC::GetTextExtent(LPCSTR text) const { return GetTextExtent(text, static_cast<int>(std::strlen(text))); }
+CSize CDC::GetTextExtent(LPCSTR text) const {
+    return GetTextExtent(text, static_cast<int>(std::strlen(text)));
+}
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     HBRUSH brush = ::CreateSolidBrush(color);
@@ -142,14 +150,24 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
     FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
 CPaintDC::~CPaintDC() {
     ::EndPaint(m_hWnd, &m_ps);
     Detach();
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    Attach(::GetDC(m_hWnd));
+}
+CClientDC::~CClientDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
-CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    Attach(::GetWindowDC(m_hWnd));
+}
+CWindowDC::~CWindowDC() {
+    ::ReleaseDC(m_hWnd, Detach());
+}

@@ -6,9 +6,9 @@
 
 IMPLEMENT_DYNAMIC(CReBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CReBar, CControlBar)
+MESSAGE_MAP(CReBar, CControlBar){
     On::Size<&CReBar::OnSize>(),
-END_MESSAGE_MAP()
+};
 
 namespace {
 
@@ -17,7 +17,9 @@ constexpr int kBandGap = 2;       // band border between bands and rows
 
 } // namespace
 
-CReBar::CReBar() { SetBorders(0, 0, 0, 0); }
+CReBar::CReBar() {
+    SetBorders(0, 0, 0, 0);
+}
 
 BOOL CReBar::Create(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
     m_dwCtrlStyle = dwCtrlStyle;
@@ -39,12 +41,14 @@ BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD dwStyle) {
 }
 
 CWnd* CReBar::GetBandChild(int nBand) const {
-    return nBand >= 0 && nBand < GetBandCount() ? m_bands[static_cast<size_t>(nBand)].pBar : nullptr;
+    return nBand >= 0 && nBand < GetBandCount() ? m_bands[static_cast<size_t>(nBand)].pBar
+                                                : nullptr;
 }
 
 BOOL CReBar::IsBandVisible(int nBand) const {
     CWnd* pBar = GetBandChild(nBand);
-    return pBar != nullptr && (pBar->GetStyle() & WS_VISIBLE) && !(m_bands[static_cast<size_t>(nBand)].style & RBBS_HIDDEN);
+    return pBar != nullptr && (pBar->GetStyle() & WS_VISIBLE) &&
+           !(m_bands[static_cast<size_t>(nBand)].style & RBBS_HIDDEN);
 }
 
 void CReBar::ShowBand(int nBand, BOOL bShow) {
@@ -56,7 +60,8 @@ void CReBar::ShowBand(int nBand, BOOL bShow) {
 }
 
 CRect CReBar::GetBandRect(int nBand) const {
-    return nBand >= 0 && nBand < GetBandCount() ? m_bands[static_cast<size_t>(nBand)].rect : CRect();
+    return nBand >= 0 && nBand < GetBandCount() ? m_bands[static_cast<size_t>(nBand)].rect
+                                                : CRect();
 }
 
 CSize CReBar::BarSize(CWnd* pBar) const {
@@ -143,7 +148,8 @@ void CReBar::LayoutBands() {
         int barWidth = band.rect.Width() - kGripperWidth;
         if (band.pBar->IsKindOf(RUNTIME_CLASS(CControlBar)) && barWidth < size.cx)
             barWidth = size.cx;
-        band.pBar->MoveWindow(band.rect.left + kGripperWidth, band.rect.top + (band.rect.Height() - size.cy) / 2,
+        band.pBar->MoveWindow(band.rect.left + kGripperWidth,
+                              band.rect.top + (band.rect.Height() - size.cy) / 2,
                               std::max<int>(barWidth, size.cx), size.cy);
     }
     Invalidate();
@@ -165,7 +171,8 @@ void CReBar::DoPaint(CDC* pDC) {
         // The gripper: two raised lines at the band's left edge.
         if (!(band.style & RBBS_NOGRIPPER)) {
             for (int dx : {2, 5}) {
-                CRect grip(band.rect.left + dx, band.rect.top + 2, band.rect.left + dx + 3, band.rect.bottom - 2);
+                CRect grip(band.rect.left + dx, band.rect.top + 2, band.rect.left + dx + 3,
+                           band.rect.bottom - 2);
                 pDC->Draw3dRect(&grip, light, shadow);
             }
         }
@@ -173,7 +180,8 @@ void CReBar::DoPaint(CDC* pDC) {
             // Etched borders after the band and below its row.
             if (band.rect.right < client.right) {
                 pDC->FillSolidRect(band.rect.right, band.rect.top, 1, band.rect.Height(), shadow);
-                pDC->FillSolidRect(band.rect.right + 1, band.rect.top, 1, band.rect.Height(), light);
+                pDC->FillSolidRect(band.rect.right + 1, band.rect.top, 1, band.rect.Height(),
+                                   light);
             }
             pDC->FillSolidRect(band.rect.left, band.rect.bottom, band.rect.Width(), 1, shadow);
             pDC->FillSolidRect(band.rect.left, band.rect.bottom + 1, band.rect.Width(), 1, light);

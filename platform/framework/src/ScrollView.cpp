@@ -6,12 +6,12 @@
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
-BEGIN_MESSAGE_MAP(CScrollView, CView)
+MESSAGE_MAP(CScrollView, CView){
     On::Size<&CScrollView::OnSize>(),
     On::HScroll<&CScrollView::OnHScroll>(),
     On::VScroll<&CScrollView::OnVScroll>(),
     On::MouseWheel<&CScrollView::OnMouseWheel>(),
-END_MESSAGE_MAP()
+};
 
 const SIZE CScrollView::sizeDefault = {0, 0};
 
@@ -20,11 +20,14 @@ namespace {
 // Lines the wheel scrolls per notch, as the desktop's default.
 constexpr int kWheelScrollLines = 3;
 
-constexpr UINT ScrollCodes(UINT horizontal, UINT vertical) { return (horizontal & 0xFF) | ((vertical & 0xFF) << 8); }
+constexpr UINT ScrollCodes(UINT horizontal, UINT vertical) {
+    return (horizontal & 0xFF) | ((vertical & 0xFF) << 8);
+}
 
 } // namespace
 
-void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage, const SIZE& sizeLine) {
+void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage,
+                                 const SIZE& sizeLine) {
     m_nMapMode = nMapMode;
     m_totalDev = sizeTotal;
     m_pageDev = sizePage;
@@ -43,26 +46,46 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     }
 }
 
-void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const {
+void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage,
+                                       SIZE& sizeLine) const {
     nMapMode = m_nMapMode;
     sizeTotal = m_totalDev;
     sizePage = m_pageDev;
     sizeLine = m_lineDev;
 }
 
-CPoint CScrollView::GetScrollPosition() const { return {GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)}; }
+CPoint CScrollView::GetScrollPosition() const {
+    return {GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)};
+}
 
 CSize CScrollView::ScrollLimit() const {
     // The largest position that still fills the window.
     CRect client;
     GetClientRect(&client);
-    return {std::max<LONG>(0, m_totalDev.cx - client.Width()), std::max<LONG>(0, m_totalDev.cy - client.Height())};
+    return {std::max<LONG>(0, m_totalDev.cx - client.Width()),
+            std::max<LONG>(0, m_totalDev.cy - client.Height())};
 }
 
 void CScrollView::UpdateBars() {
-    if (m_bInsideUpdate || m_hWnd == nullptr)
+    if (m_hWnd == nullptr)
         return;
+    // Showing a bar resizes the window, and a size handler may set new scroll
+    // sizes: such a request is taken up once the current pass has ended.
+    if (m_bInsideUpdate) {
+        m_bUpdateAgain = true;
+        return;
+    }
     m_bInsideUpdate = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_bUpdateAgain = false;
+        UpdateBarsOnce();
+        if (!m_bUpdateAgain)
+            break;
+    }
+    m_bInsideUpdate = false;
+}
+
+void CScrollView::UpdateBarsOnce() {
     // The client area as it would be without scroll bars.
     CRect client;
     GetClientRect(&client);
@@ -107,7 +130,6 @@ void CScrollView::UpdateBars() {
     CPoint now = GetScrollPosition();
     if (now.x != pos.x || now.y != pos.y)
         Invalidate(TRUE);
-    m_bInsideUpdate = false;
 }
 
 void CScrollView::OnSize(UINT nType, int cx, int cy) {
@@ -141,7 +163,8 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
         sizeScroll.cx = 0;
     CPoint old = GetScrollPosition();
     CSize limit = ScrollLimit();
-    CPoint pt(std::clamp<LONG>(old.x + sizeScroll.cx, 0, limit.cx), std::clamp<LONG>(old.y + sizeScroll.cy, 0, limit.cy));
+    CPoint pt(std::clamp<LONG>(old.x + sizeScroll.cx, 0, limit.cx),
+              std::clamp<LONG>(old.y + sizeScroll.cy, 0, limit.cy));
     if (pt == old)
         return FALSE;
     if (bDoScroll)
@@ -154,12 +177,18 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
     CPoint pos = GetScrollPosition();
     auto step = [&](int code, int bar, LONG current, LONG line, LONG page) -> LONG {
         switch (code) {
-        case SB_TOP: return 0;
-        case SB_BOTTOM: return 0x7FFFFFFF;
-        case SB_LINEUP: return current - line;
-        case SB_LINEDOWN: return current + line;
-        case SB_PAGEUP: return current - page;
-        case SB_PAGEDOWN: return current + page;
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return 0x7FFFFFFF;
+        case SB_LINEUP:
+            return current - line;
+        case SB_LINEDOWN:
+            return current + line;
+        case SB_PAGEUP:
+            return current - page;
+        case SB_PAGEDOWN:
+            return current + page;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
             SCROLLINFO si{};
@@ -167,7 +196,8 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
                 return si.nTrackPos;
             return static_cast<LONG>(nPos);
         }
-        default: return current;
+        default:
+            return current;
         }
     };
     CPoint target = pos;
@@ -179,9 +209,13 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
     return OnScrollBy(CSize(target.x - pos.x, target.y - pos.y), bDoScroll);
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CWnd*) { OnScroll(ScrollCodes(nSBCode, 0xFF), nPos); }
+void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CWnd*) {
+    OnScroll(ScrollCodes(nSBCode, 0xFF), nPos);
+}
 
-void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CWnd*) { OnScroll(ScrollCodes(0xFF, nSBCode), nPos); }
+void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CWnd*) {
+    OnScroll(ScrollCodes(0xFF, nSBCode), nPos);
+}
 
 BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
     if (nFlags & (MK_SHIFT | MK_CONTROL))

@@ -9,7 +9,7 @@
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
-BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
+MESSAGE_MAP(CSplitterWnd, CWnd){
     On::Size<&CSplitterWnd::OnSize>(),
     On::Paint<&CSplitterWnd::OnPaint>(),
     On::EraseBkgnd<&CSplitterWnd::OnEraseBkgnd>(),
@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
     On::MouseMove<&CSplitterWnd::OnMouseMove>(),
     On::LButtonUp<&CSplitterWnd::OnLButtonUp>(),
     On::CancelMode<&CSplitterWnd::OnCancelMode>(),
-END_MESSAGE_MAP()
+};
 
 CSplitterWnd::CSplitterWnd() = default;
 
@@ -27,14 +27,17 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
         return FALSE;
     m_rows.assign(static_cast<size_t>(nRows), RowColInfo{});
     m_cols.assign(static_cast<size_t>(nCols), RowColInfo{});
-    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-    return CWnd::CreateEx(0, cls, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd, nID);
+    LPCTSTR cls =
+        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    return CWnd::CreateEx(0, cls, nullptr, dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
+                          pParentWnd, nID);
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass, SIZE sizeInit,
                               CCreateContext* pContext) {
-    if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || GetPane(row, col) != nullptr)
+    if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() ||
+        GetPane(row, col) != nullptr)
         return FALSE;
     m_rows[static_cast<size_t>(row)].ideal = sizeInit.cy;
     m_cols[static_cast<size_t>(col)].ideal = sizeInit.cx;

@@ -8,9 +8,9 @@
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
+MESSAGE_MAP(CStatusBar, CControlBar){
     On::Size<&CStatusBar::OnSize>(),
-END_MESSAGE_MAP()
+};
 
 namespace {
 
@@ -34,7 +34,9 @@ public:
         if (next != style)
             m_pBar->SetPaneStyle(static_cast<int>(m_nIndex), next);
     }
-    void SetText(LPCTSTR lpszText) override { m_pBar->SetPaneText(static_cast<int>(m_nIndex), lpszText); }
+    void SetText(LPCTSTR lpszText) override {
+        m_pBar->SetPaneText(static_cast<int>(m_nIndex), lpszText);
+    }
 };
 
 // The text as shown, without its alignment tabs.
@@ -48,15 +50,21 @@ CString VisibleText(const CString& text) {
 
 } // namespace
 
-CStatusBar::CStatusBar() { SetBorders(0, 2, 0, 0); }
+CStatusBar::CStatusBar() {
+    SetBorders(0, 2, 0, 0);
+}
 
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+    return CreateEx(pParentWnd, 0, dwStyle, nID);
+}
 
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) {
     return CreateBar(pParentWnd, dwStyle, nID, 100, 20);
 }
 
-CFont* CStatusBar::PaneFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))); }
+CFont* CStatusBar::PaneFont() const {
+    return CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+}
 
 int CStatusBar::TextHeight() {
     CClientDC dc(this);
@@ -103,12 +111,14 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 }
 
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
-    *lpRect = nIndex >= 0 && nIndex < GetCount() ? static_cast<RECT>(m_panes[static_cast<size_t>(nIndex)].rect)
-                                                 : RECT{0, 0, 0, 0};
+    *lpRect = nIndex >= 0 && nIndex < GetCount()
+                  ? static_cast<RECT>(m_panes[static_cast<size_t>(nIndex)].rect)
+                  : RECT{0, 0, 0, 0};
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {
-    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text : CString();
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text
+                                              : CString();
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate) {
@@ -164,7 +174,8 @@ void CStatusBar::Layout() {
     GetClientRect(&client);
     int top = client.top + m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
     int bottom = client.bottom - m_cyBottomBorder;
-    // Fixed panes from the right (leaving room for the size grip), the stretching one takes the rest.
+    // Fixed panes from the right (leaving room for the size grip), the stretching one takes the
+    // rest.
     int right = client.right - ::GetSystemMetrics(SM_CXVSCROLL);
     int fixed = 0, stretch = -1;
     for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -219,7 +230,8 @@ void CStatusBar::DoPaint(CDC* pDC) {
     for (const Pane& pane : m_panes) {
         CRect r = pane.rect;
         if (!(pane.style & SBPS_NOBORDERS))
-            pDC->DrawEdge(&r, (pane.style & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+            pDC->DrawEdge(&r, (pane.style & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
+                          BF_RECT);
         if (pane.style & SBPS_DISABLED)
             continue;
         CRect text = pane.rect;
@@ -231,7 +243,8 @@ void CStatusBar::DoPaint(CDC* pDC) {
         std::string parts[3];
         parts[0] = s.substr(0, tab1);
         if (tab1 != std::string::npos)
-            parts[1] = s.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1);
+            parts[1] =
+                s.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1);
         if (tab2 != std::string::npos)
             parts[2] = s.substr(tab2 + 1);
         const UINT align[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};

@@ -9,16 +9,12 @@
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-    On::MouseMove<&CToolBar::OnMouseMove>(),
-    On::LButtonDown<&CToolBar::OnLButtonDown>(),
-    On::LButtonUp<&CToolBar::OnLButtonUp>(),
-    On::LButtonDblClk<&CToolBar::OnLButtonDown>(),
-    On::Timer<&CToolBar::OnTimer>(),
-    On::Size<&CToolBar::OnSize>(),
-    On::Destroy<&CToolBar::OnDestroy>(),
-    On::Message<&CToolBar::OnMouseLeave>(WM_MOUSELEAVE),
-END_MESSAGE_MAP()
+MESSAGE_MAP(CToolBar, CControlBar){
+    On::MouseMove<&CToolBar::OnMouseMove>(), On::LButtonDown<&CToolBar::OnLButtonDown>(),
+    On::LButtonUp<&CToolBar::OnLButtonUp>(), On::LButtonDblClk<&CToolBar::OnLButtonDown>(),
+    On::Timer<&CToolBar::OnTimer>(),         On::Size<&CToolBar::OnSize>(),
+    On::Destroy<&CToolBar::OnDestroy>(),     On::Message<&CToolBar::OnMouseLeave>(WM_MOUSELEAVE),
+};
 
 namespace {
 
@@ -65,14 +61,15 @@ HBITMAP MakeDisabledStrip(HBITMAP hStrip, int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    int got = ::GetDIBits(dc, hStrip, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS);
+    int got =
+        ::GetDIBits(dc, hStrip, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, dc);
     if (got <= 0)
         return nullptr;
     const DWORD transparent = (192u << 16) | (192u << 8) | 192u;
     COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    DWORD shadowPixel = (static_cast<DWORD>(GetRValue(shadow)) << 16) | (static_cast<DWORD>(GetGValue(shadow)) << 8) |
-                        GetBValue(shadow);
+    DWORD shadowPixel = (static_cast<DWORD>(GetRValue(shadow)) << 16) |
+                        (static_cast<DWORD>(GetGValue(shadow)) << 8) | GetBValue(shadow);
     for (DWORD& p : pixels) {
         DWORD rgb = p & 0xFFFFFF;
         if (rgb == transparent)
@@ -86,7 +83,9 @@ HBITMAP MakeDisabledStrip(HBITMAP hStrip, int width, int height) {
 
 } // namespace
 
-CToolBar::CToolBar() { SetBorders(0, 2, 0, 2); }
+CToolBar::CToolBar() {
+    SetBorders(0, 2, 0, 2);
+}
 
 CToolBar::~CToolBar() {
     if (m_hImages != nullptr)
@@ -99,7 +98,8 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 2, 0, 2), nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders,
+                        UINT nID) {
     m_dwCtrlStyle = dwCtrlStyle;
     SetBorders(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
     return CreateBar(pParentWnd, dwStyle, nID, 100, m_sizeButton.cy);
@@ -147,9 +147,11 @@ BOOL CToolBar::LoadBitmap(UINT nIDBitmap) {
     if (m_hDisabledImages != nullptr)
         ::ImageList_Destroy(m_hDisabledImages);
     int count = m_sizeImage.cx > 0 ? bm.bmWidth / m_sizeImage.cx : 0;
-    m_hImages = ::ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR32 | ILC_MASK, count, 0);
+    m_hImages =
+        ::ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR32 | ILC_MASK, count, 0);
     ::ImageList_AddMasked(m_hImages, hStrip, kTransparent);
-    m_hDisabledImages = ::ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR32 | ILC_MASK, count, 0);
+    m_hDisabledImages =
+        ::ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR32 | ILC_MASK, count, 0);
     if (HBITMAP hDisabled = MakeDisabledStrip(hStrip, bm.bmWidth, bm.bmHeight)) {
         ::ImageList_AddMasked(m_hDisabledImages, hDisabled, kTransparent);
         ::DeleteObject(hDisabled);
@@ -215,10 +217,13 @@ BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText) {
 }
 
 CString CToolBar::GetButtonText(int nIndex) const {
-    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].text : CString();
+    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].text
+                                              : CString();
 }
 
-CFont* CToolBar::CaptionFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))); }
+CFont* CToolBar::CaptionFont() const {
+    return CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+}
 
 void CToolBar::AutoSizeButtons() {
     if (m_hWnd == nullptr)
@@ -264,7 +269,8 @@ void CToolBar::Layout() {
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     Layout();
-    CSize size(m_cxLeftBorder + m_cxRightBorder, m_cyTopBorder + m_cyBottomBorder + m_sizeButton.cy);
+    CSize size(m_cxLeftBorder + m_cxRightBorder,
+               m_cyTopBorder + m_cyBottomBorder + m_sizeButton.cy);
     for (const Button& b : m_buttons)
         size.cx += b.rect.Width();
     if (m_dwStyle & CBRS_BORDER_TOP)
@@ -292,8 +298,9 @@ void CToolBar::UpdateToolTips() {
     if (m_hWnd == nullptr || !(m_dwStyle & CBRS_TOOLTIPS))
         return;
     if (m_hToolTip == nullptr) {
-        m_hToolTip = ::CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, m_hWnd,
-                                      nullptr, ::GetModuleHandle(nullptr), nullptr);
+        m_hToolTip =
+            ::CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                             m_hWnd, nullptr, ::GetModuleHandle(nullptr), nullptr);
         if (m_hToolTip == nullptr)
             return;
     } else {
@@ -347,7 +354,8 @@ void CToolBar::SetHot(int nIndex) {
     if (m_dwStyle & CBRS_FLYBY) {
         CWnd* pOwner = GetOwner();
         if (pOwner != nullptr && pOwner->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-            static_cast<CFrameWnd*>(pOwner)->SetMessageText(m_nHot >= 0 ? GetItemID(m_nHot) : AFX_IDS_IDLEMESSAGE);
+            static_cast<CFrameWnd*>(pOwner)->SetMessageText(m_nHot >= 0 ? GetItemID(m_nHot)
+                                                                        : AFX_IDS_IDLEMESSAGE);
     }
 }
 
@@ -401,7 +409,8 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
     if (HitTest(point) == pressed && !(b.style & TBBS_DISABLED)) {
         CWnd* pOwner = GetOwner();
         if (pOwner != nullptr)
-            pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.id), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+            pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.id), BN_CLICKED),
+                                reinterpret_cast<LPARAM>(m_hWnd));
     }
 }
 
@@ -451,7 +460,8 @@ void CToolBar::DrawButton(CDC* pDC, const Button& b, int nIndex) {
         return;
     }
     bool disabled = (b.style & TBBS_DISABLED) != 0;
-    bool pressed = !disabled && ((nIndex == m_nPressed && nIndex == m_nHot) || (b.style & TBBS_CHECKED));
+    bool pressed =
+        !disabled && ((nIndex == m_nPressed && nIndex == m_nHot) || (b.style & TBBS_CHECKED));
     bool hot = !disabled && nIndex == m_nHot;
     if (pressed) {
         CRect edge = r;
@@ -469,6 +479,7 @@ void CToolBar::DrawButton(CDC* pDC, const Button& b, int nIndex) {
     if (!b.text.IsEmpty()) {
         CRect text(r.left + 1 + offset, y + m_sizeImage.cy + 1, r.right - 1 + offset, r.bottom);
         pDC->SetTextColor(::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        pDC->DrawText(b.text, b.text.GetLength(), &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        pDC->DrawText(b.text, b.text.GetLength(), &text,
+                      DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
 }

@@ -7,13 +7,13 @@
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
-BEGIN_MESSAGE_MAP(CView, CWnd)
+MESSAGE_MAP(CView, CWnd){
     On::Create<&CView::OnCreate>(),
     On::Paint<&CView::OnPaint>(),
     On::SetFocus<&CView::OnSetFocus>(),
     On::Message<&CView::OnMouseActivate>(WM_MOUSEACTIVATE),
     On::Message<&CView::OnInitialUpdateMessage>(WM_INITIALUPDATE),
-END_MESSAGE_MAP()
+};
 
 CView::~CView() {
     if (m_pDocument != nullptr)
@@ -22,8 +22,9 @@ CView::~CView() {
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
     if (cs.lpszClass == nullptr)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
-                                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
+        cs.lpszClass = AfxRegisterWndClass(
+            CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
+            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
     return TRUE;
 }
 
@@ -47,9 +48,13 @@ void CView::OnPaint() {
     OnDraw(&dc);
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
 
-void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) { Invalidate(TRUE); }
+void CView::OnUpdate(CView*, LPARAM, CCmdTarget*) {
+    Invalidate(TRUE);
+}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
     if (bActivate && pActivateView == this) {

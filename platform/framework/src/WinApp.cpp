@@ -9,10 +9,10 @@
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
-BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+MESSAGE_MAP(CWinApp, CCmdTarget){
     On::Command<&CWinApp::OnFileNew>(ID_FILE_NEW),
     On::Command<&CWinApp::OnAppExit>(ID_APP_EXIT),
-END_MESSAGE_MAP()
+};
 
 namespace {
 
@@ -38,9 +38,21 @@ LRESULT MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-CWinApp* AfxGetApp() { return g_pApp; }
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandle(nullptr); }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
+
+void AfxInstallMessageFilter() {
+    if (g_hMsgFilter == nullptr)
+        g_hMsgFilter =
+            ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+}
+CWnd* AfxGetMainWnd() {
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle() {
+    return ::GetModuleHandle(nullptr);
+}
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
     if (bFlag)
@@ -57,19 +69,21 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
     g_pApp = this;
 }
 
+// The GUI layer may be gone when a global application object is destroyed:
+// everything that needs it ends in ExitInstance.
 CWinApp::~CWinApp() {
     if (g_pApp == this)
         g_pApp = nullptr;
-    if (g_hMsgFilter != nullptr) {
-        ::UnhookWindowsHookEx(g_hMsgFilter);
-        g_hMsgFilter = nullptr;
-    }
 }
 
 int CWinApp::ExitInstance() {
     // Documents and frames still open go first (a failed start-up may leave some).
     CloseAllDocuments(TRUE);
     m_templates.clear();
+    if (g_hMsgFilter != nullptr) {
+        ::UnhookWindowsHookEx(g_hMsgFilter);
+        g_hMsgFilter = nullptr;
+    }
     CWnd::DeleteTempMap();
     CGdiObject::DeleteTempMap();
     CDC::DeleteTempMap();
@@ -90,7 +104,8 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     }
     // A message for a window outside the main window (a modeless dialog) still
     // gets the main window's accelerators.
-    if (!mainSeen && m_pMainWnd != nullptr && pMsg->hwnd != nullptr && m_pMainWnd->PreTranslateMessage(pMsg))
+    if (!mainSeen && m_pMainWnd != nullptr && pMsg->hwnd != nullptr &&
+        m_pMainWnd->PreTranslateMessage(pMsg))
         return TRUE;
     return FALSE;
 }
@@ -111,7 +126,8 @@ BOOL CWinApp::PumpMessage() {
 BOOL CWinApp::OnIdle(LONG lCount) {
     if (lCount <= 0) {
         // Command enabling of the main window's bars, panes and title.
-        if (m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr && m_pMainWnd->IsWindowVisible()) {
+        if (m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr &&
+            m_pMainWnd->IsWindowVisible()) {
             AfxCallWndProc(m_pMainWnd, m_pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }
@@ -124,8 +140,7 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 }
 
 int CWinApp::Run() {
-    if (g_hMsgFilter == nullptr)
-        g_hMsgFilter = ::SetWindowsHookEx(WH_MSGFILTER, &MessageFilter, nullptr, ::GetCurrentThreadId());
+    AfxInstallMessageFilter();
     bool idle = true;
     LONG idleCount = 0;
     for (;;) {
@@ -139,7 +154,8 @@ int CWinApp::Run() {
                 return ExitInstance();
             // Mouse moves and timers do not restart the idle work, as on Windows.
             const MSG* last = &msg;
-            if (last->message != WM_MOUSEMOVE && last->message != WM_TIMER && last->message != WM_PAINT) {
+            if (last->message != WM_MOUSEMOVE && last->message != WM_TIMER &&
+                last->message != WM_PAINT) {
                 idle = true;
                 idleCount = 0;
             }
@@ -147,7 +163,9 @@ int CWinApp::Run() {
     }
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    m_templates.emplace_back(pTemplate);
+}
 
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
     CDocTemplate* pTemplate = GetFirstDocTemplate();
@@ -169,8 +187,9 @@ void CWinApp::CloseAllDocuments(BOOL bEndSession) {
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (int i = 1; i < m_argc; ++i) {
         const char* arg = m_argv[i];
-        bool flag = arg[0] == '-' || (arg[0] == '/' && arg[1] != '\0' && std::strchr(arg + 1, '/') == nullptr &&
-                                      std::strlen(arg) <= 3);
+        bool flag =
+            arg[0] == '-' || (arg[0] == '/' && arg[1] != '\0' &&
+                              std::strchr(arg + 1, '/') == nullptr && std::strlen(arg) <= 3);
         rCmdInfo.ParseParam(flag ? arg + 1 : arg, flag, i + 1 == m_argc);
     }
 }
@@ -186,7 +205,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     }
     case CCommandLineInfo::FileOpen: {
         CDocTemplate* pTemplate = GetFirstDocTemplate();
-        return pTemplate != nullptr && pTemplate->OpenDocumentFile(rCmdInfo.m_strFileName, m_pMainWnd != nullptr) != nullptr;
+        return pTemplate != nullptr &&
+               pTemplate->OpenDocumentFile(rCmdInfo.m_strFileName, m_pMainWnd != nullptr) !=
+                   nullptr;
     }
     case CCommandLineInfo::FileNothing:
         break;
@@ -224,7 +245,8 @@ void CWinApp::DoWaitCursor(int nCode) {
         return;
     }
     if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0)
-        ::SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore : ::LoadCursor(nullptr, IDC_ARROW));
+        ::SetCursor(m_hcurWaitCursorRestore ? m_hcurWaitCursorRestore
+                                            : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
@@ -235,7 +257,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
-    return AfxMessageBox(AfxLoadString(nIDPrompt), nType, nIDHelp == (UINT)-1 ? nIDPrompt : nIDHelp);
+    return AfxMessageBox(AfxLoadString(nIDPrompt), nType,
+                         nIDHelp == (UINT)-1 ? nIDPrompt : nIDHelp);
 }
 
 int AfxWinMain(int argc, char** argv) {

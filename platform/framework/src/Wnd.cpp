@@ -12,8 +12,7 @@
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
-BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-END_MESSAGE_MAP()
+MESSAGE_MAP(CWnd, CCmdTarget){};
 
 namespace {
 
@@ -89,8 +88,9 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
     static std::unordered_map<std::string, std::unique_ptr<std::string>> names;
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "Afx:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
-                  static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    std::snprintf(buffer, sizeof buffer, "Afx:%x:%p:%p:%p", nClassStyle,
+                  static_cast<void*>(hCursor), static_cast<void*>(hbrBackground),
+                  static_cast<void*>(hIcon));
     auto it = names.find(buffer);
     if (it != names.end())
         return it->second->c_str();
@@ -107,7 +107,9 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     return names.emplace(buffer, std::move(name)).first->second->c_str();
 }
 
-CString AfxLoadString(UINT nID) { return CString(FindStringResource(nID)); }
+CString AfxLoadString(UINT nID) {
+    return CString(FindStringResource(nID));
+}
 
 CWnd::~CWnd() {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
@@ -203,8 +205,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
     return TRUE;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                    LPVOID lpParam) {
     CREATESTRUCT cs{};
     cs.dwExStyle = dwExStyle;
     cs.lpszClass = lpszClassName;
@@ -223,13 +226,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         return FALSE;
     }
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    AfxUnhookWindowCreate();
+    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName,
+                                 static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
+                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    bool attached = AfxUnhookWindowCreate();
     if (hWnd == nullptr) {
-        // A window whose WM_CREATE failed has been destroyed already.
-        if (m_hWnd != nullptr)
-            Detach();
+        // A window that existed (its WM_CREATE failed) has had its WM_NCDESTROY,
+        // which may have deleted this object; one that never existed ends here.
+        if (!attached)
+            PostNcDestroy();
         return FALSE;
     }
     if (m_hWnd == nullptr)
@@ -237,27 +242,26 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     return TRUE;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top,
+                    pParentWnd ? pParentWnd->m_hWnd : nullptr,
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, CCreateContext* pContext) {
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID,
+                    pContext);
 }
 
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr)
         return FALSE;
-    HWND hWnd = m_hWnd;
-    BOOL result = ::DestroyWindow(hWnd);
-    // A window that is not ours, or whose messages never came here, lets go now.
-    if (m_hWnd == hWnd && !::IsWindow(hWnd))
-        Detach();
-    return result;
+    // The object lets go of the window at its WM_NCDESTROY, and may be deleted
+    // then: nothing here touches it afterwards.
+    return ::DestroyWindow(m_hWnd);
 }
 
 void CWnd::OnNcDestroy() {
@@ -320,7 +324,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
         // The control may choose its own colours first.
         CWnd* pChild = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
-        if (pChild != nullptr && pChild != this && pChild->OnChildNotify(message, wParam, lParam, pResult))
+        if (pChild != nullptr && pChild != this &&
+            pChild->OnChildNotify(message, wParam, lParam, pResult))
             return TRUE;
         if (const MessageEntry* e = FindEntry(map, MessageKind::CtlColor, message, 0, 0)) {
             MessageCall call{message, wParam, lParam};
@@ -372,7 +377,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         // Only a direct child reflects: a bar passing on its control's
         // notification has offered it to the control already.
         CWnd* pChild = FromHandlePermanent(hWndCtrl);
-        if (pChild != nullptr && pChild != this && pChild->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+        if (pChild != nullptr && pChild != this &&
+            pChild->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
             return TRUE;
     }
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
@@ -380,12 +386,14 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
     auto* nmhdr = reinterpret_cast<NMHDR*>(lParam);
-    CWnd* pChild = ::GetParent(nmhdr->hwndFrom) == m_hWnd ? FromHandlePermanent(nmhdr->hwndFrom) : nullptr;
+    CWnd* pChild =
+        ::GetParent(nmhdr->hwndFrom) == m_hWnd ? FromHandlePermanent(nmhdr->hwndFrom) : nullptr;
     if (pChild != nullptr && pChild != this && pChild->OnChildNotify(WM_NOTIFY, 0, lParam, pResult))
         return TRUE;
     AFX_NOTIFY notify{pResult, nmhdr};
-    return OnCmdMsg(static_cast<UINT>(nmhdr->idFrom), static_cast<int>(MAKELONG(static_cast<WORD>(nmhdr->code), WM_NOTIFY)),
-                    &notify, nullptr);
+    return OnCmdMsg(static_cast<UINT>(nmhdr->idFrom),
+                    static_cast<int>(MAKELONG(static_cast<WORD>(nmhdr->code), WM_NOTIFY)), &notify,
+                    nullptr);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -412,7 +420,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return handled;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 CFrameWnd* CWnd::GetParentFrame() const {
     if (m_hWnd == nullptr)
@@ -453,8 +463,8 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
     return nullptr;
 }
 
-void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
-                                    BOOL bOnlyPerm) {
+void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    BOOL bDeep, BOOL bOnlyPerm) {
     for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != nullptr;) {
         HWND next = ::GetWindow(h, GW_HWNDNEXT);
         if (bOnlyPerm) {
@@ -469,7 +479,8 @@ void CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPAR
     }
 }
 
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm) {
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
+                                    BOOL bOnlyPerm) {
     SendMessageToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
 }
 
@@ -480,7 +491,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
         return FALSE;
     ::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(newStyle));
     if (nFlags != 0)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 
@@ -491,7 +503,8 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
         return FALSE;
     ::SetWindowLong(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(newStyle));
     if (nFlags != 0)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 

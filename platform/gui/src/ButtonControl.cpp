@@ -60,6 +60,7 @@ public:
         QPalette want = p;
         want.setColor(QPalette::WindowText, text);
         want.setColor(QPalette::Window, back);
+        want.setColor(QPalette::Button, back);
         if (want != p)
             w->setPalette(want);
         w->setAutoFillBackground(haveBrush && !m_group);

@@ -1,5 +1,6 @@
 // Start-up of the toolkit and the small conversions every part of the layer uses.
 #include <QFontDatabase>
+#include <QPalette>
 #include <QScreen>
 
 #include "GuiInternal.h"
@@ -16,6 +17,23 @@ QApplication* EnsureApplication() {
     // Lives until the process ends; the layer has no shut-down call.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    // Toolkit widgets take the system colours the windows are painted with.
+    QPalette p = QApplication::palette();
+    auto c = [](int index) { return ToQColor(GetSysColor(index)); };
+    p.setColor(QPalette::Window, c(COLOR_BTNFACE));
+    p.setColor(QPalette::Button, c(COLOR_BTNFACE));
+    p.setColor(QPalette::WindowText, c(COLOR_WINDOWTEXT));
+    p.setColor(QPalette::ButtonText, c(COLOR_BTNTEXT));
+    p.setColor(QPalette::Base, c(COLOR_WINDOW));
+    p.setColor(QPalette::Text, c(COLOR_WINDOWTEXT));
+    p.setColor(QPalette::Highlight, c(COLOR_HIGHLIGHT));
+    p.setColor(QPalette::HighlightedText, c(COLOR_HIGHLIGHTTEXT));
+    p.setColor(QPalette::ToolTipBase, c(COLOR_INFOBK));
+    p.setColor(QPalette::ToolTipText, c(COLOR_INFOTEXT));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c(COLOR_GRAYTEXT));
+    p.setColor(QPalette::Disabled, QPalette::Text, c(COLOR_GRAYTEXT));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c(COLOR_GRAYTEXT));
+    QApplication::setPalette(p);
     return app;
 }
 
