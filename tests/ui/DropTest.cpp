@@ -73,7 +73,10 @@ protected:
         UiWindowTest::SetUp();
         // Small files and no size notice: the drop shows no message box.
         WriteSetting("Split", 0);
-        LoadIK5Library();
+        // Loaded once for the whole test program: unloading the imaging libraries
+        // leaves their one-time allocations behind, which the leak checker reports.
+        static const bool loaded = LoadIK5Library();
+        (void)loaded;
         const fs::path data = QS_TEST_PHOTOS;
         m_photos = fs::path(dir.Path()) / "photos";
         fs::create_directories(m_photos / "folder" / "inner");
@@ -83,10 +86,6 @@ protected:
         fs::copy_file(data / "progressive.jpg", m_photos / "folder" / "inner" / "deep.jpg");
         TempDir::WriteBytes((m_photos / "folder" / "notes.txt").string(), "not a photo");
         TempDir::WriteBytes((m_photos / "broken.jpg").string(), "\xFF\xD8 truncated");
-    }
-    void TearDown() override {
-        UiWindowTest::TearDown();
-        FreeIK5Library();
     }
 
     // Hands the paths to the view as the desktop does, and lets the view run the drop.

@@ -66,8 +66,9 @@ void UiWindowTest::Open() {
 }
 
 void UiWindowTest::TearDown() {
-    // Closes the document with its frame and views, and removes the hooks.
-    app->ExitInstance();
+    // The framework's exit: closes the document with its frame and views. The
+    // program's own exit (hooks, imaging libraries, mutex) is not part of these tests.
+    app->CWinApp::ExitInstance();
     DrainMessages();
     app->m_pMainWnd = nullptr;
     frame = nullptr;
