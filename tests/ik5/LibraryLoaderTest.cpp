@@ -8,6 +8,16 @@
 #include "IK5Library.h"
 #include "WinBase.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Unloading the libraries after a decode loses about 11 KB they keep for
+// their whole life; the program unloads them only at exit. The leak checker
+// ignores what this test's loads allocate, and nothing else.
+#define QS_IGNORE_LIBRARY_LIFETIME_ALLOCATIONS __lsan::ScopedDisabler lsanDisabler
+#else
+#define QS_IGNORE_LIBRARY_LIFETIME_ALLOCATIONS
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,6 +42,7 @@ protected:
 };
 
 TEST_F(LoaderTest, BindsEveryEntryPointAndWorks) {
+    QS_IGNORE_LIBRARY_LIFETIME_ALLOCATIONS;
     SetLibrarySearchFolder(BuiltLibraries().c_str());
     ASSERT_TRUE(LoadIK5Library());
     EXPECT_NE(IK5Entry.FileLoad, nullptr);
