@@ -1,4 +1,4 @@
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 
 #include "AboutDlg.h"
 #include "DocTemplate.h"
@@ -10,7 +10,7 @@
 #include "PathUtil.h"
 #include "ProfileUtil.h"
 #include "ProgramResources.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "ResizeingDialog.h"
 #include "Resource.h"
 #include "ThumbnailView.h"

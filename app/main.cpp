@@ -1,7 +1,7 @@
 // Quillsnap's entry point: the one application object and the framework's
 // start-up, message loop and exit. Without a display the program cannot show
 // its window; it says so and shows how to run it on a virtual display.
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 
 #include <cstdio>
 #include <cstdlib>

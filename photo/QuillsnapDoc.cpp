@@ -1,4 +1,4 @@
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 
 #include "CmdUI.h"
 #include "MessageMapEntries.h"

@@ -1,6 +1,6 @@
 // The document's mail commands: send (with or without the mail program's
 // compose window, with the resized or the source files) and the address book.
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 
 #include "PathUtil.h"
 #include "ProfileUtil.h"

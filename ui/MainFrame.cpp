@@ -6,7 +6,7 @@
 #include "FrameRules.h"
 #include "MessageMapEntries.h"
 #include "ProfileUtil.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "Resource.h"
 #include "SetupInfo.h"
 #include "ThumbnailView.h"

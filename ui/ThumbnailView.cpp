@@ -9,7 +9,7 @@
 #include "MessageMapEntries.h"
 #include "PhotoItem.h"
 #include "ProfileUtil.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "ResizeingDialog.h"
 #include "Resource.h"
 #include "SetupInfo.h"

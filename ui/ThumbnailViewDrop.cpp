@@ -9,7 +9,7 @@
 #include "FrameWnd.h"
 #include "LoaderrDialog.h"
 #include "PhotoProgress.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "ResizeingDialog.h"
 #include "WinApp.h"
 

@@ -5,7 +5,7 @@
 
 #include "IK5Library.h"
 #include "PhotoItem.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 
 using namespace ThumbnailGeometry;
 

@@ -2,7 +2,7 @@
 
 #include "IK5Library.h"
 #include "ProfileUtil.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "WinBase.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "PhotoDialogs.h"
 #include "PhotoTestSupport.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "Recorder.h"
 #include "WinUser.h"
 

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "AboutDlg.h"
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 #include "WinBase.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "CommCtrl.h"
 #include "FrameRules.h"
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "UiMessages.h"

@@ -3,7 +3,7 @@
 #include "PathUtil.h"
 #include "ProfileUtil.h"
 #include "ProgramResources.h"
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 #include "ResizeingDialog.h"
 
 namespace uitest {

@@ -8,7 +8,7 @@
 #include "ComposePane.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
-#include "QuillsnapDoc.h"
+#include "photo/QuillsnapDoc.h"
 #include "Resource.h"
 #include "ThumbnailView.h"
 #include "UiMessages.h"

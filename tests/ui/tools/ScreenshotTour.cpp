@@ -2,7 +2,7 @@
 // a moment after start-up it hands the files named on its command line to the
 // visible thumbnail view as a drop handle, as the desktop would after a drag.
 // tests/ui/screenshot_tour.sh drives it with xdotool and takes screenshots.
-#include "QuillsnapApp.h"
+#include "app/QuillsnapApp.h"
 
 #include "FrameWnd.h"
 #include "ShellApi.h"
