@@ -37,27 +37,34 @@ export DISPLAY=:$number
 
 "$work/bin/$(basename "$program")" &
 pids+=($!)
-main=$(xdotool search --sync --limit 1 --name '^Quillsnap$')
-xdotool windowmove "$main" 300 100 windowsize "$main" 900 650
+main=$(xdotool search --sync --onlyvisible --limit 1 --name '^Quillsnap$')
 sleep 1
+# Where the window is: without a window manager it keeps its stored placement.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+
 
 "$source" "$photos"/*.jpg > "$work/source.log" &
 pids+=($!)
 xdotool search --sync --limit 1 --name '^xdnd-source$' > /dev/null
 sleep 0.5
+# Press on the source (top-left corner), drag in steps, release mid-window.
+tx=$((wx + ww / 2)) ty=$((wy + wh / 2))
 xdotool mousemove 60 60 mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((60 + step * 90)) $((60 + step * 50))
+  xdotool mousemove $((60 + (tx - 60) * step / 9)) $((60 + (ty - 60) * step / 9))
   sleep 0.1
 done
-xdotool mousemove 750 450
+xdotool mousemove "$tx" "$ty"
 sleep 0.3
 xdotool mouseup 1
 
-# The first cell is grey once the first photo is a thumbnail.
+# The first cell's grey shows left of its picture once the first photo is a
+# thumbnail: 10 px into the view, 200 px below the window's top (below the bars).
+px=$((wx + 10)) py=$((wy + 200))
 cell=""
 for _ in $(seq 1 120); do
-  cell=$(import -window root -crop 1x1+350+400 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' || true)
+  cell=$(import -window root -crop 1x1+$px+$py txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' || true)
   [ "$cell" = "#808080" ] && break
   sleep 0.5
 done

@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -30,7 +31,9 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("drop action %d\n", static_cast<int>(action));
         std::fflush(stdout);
-        QApplication::quit();
+        // The drop only announces the data: the target asks for it afterwards,
+        // so the source must stay alive to answer (as a file manager does).
+        QTimer::singleShot(15000, qApp, &QApplication::quit);
     }
 
 private:
