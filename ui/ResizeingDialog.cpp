@@ -34,10 +34,8 @@ BOOL CResizeingDialog::OnInitDialog() {
 
 void CResizeingDialog::OnCancel() {
     ProgressCancelled = true;
+    // Ending hides the dialog; it stays in existence until its caller destroys it.
     CDialog::OnCancel();
-    // A modeless dialog stays until its caller destroys it; it only disappears now.
-    if (GetSafeHwnd())
-        ShowWindow(SW_HIDE);
 }
 
 void CResizeingDialog::DispatchOnePendingMessage() {

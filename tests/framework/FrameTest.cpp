@@ -18,6 +18,7 @@ void ResizeFrame(CFrameWnd* frame, int cx, int cy) {
 } // namespace
 
 TEST_F(FrameworkTest, SplitterRowKeepsItsIdealAndMinimumHeight) {
+    ResizeFrame(frame, 1000, 560);
     ShowSplitter();
     CSplitterWnd& splitter = frame->m_wndSplitter;
     // Created with the form's design height as the ideal height.
@@ -25,6 +26,13 @@ TEST_F(FrameworkTest, SplitterRowKeepsItsIdealAndMinimumHeight) {
     CRect formRect;
     Form()->GetClientRect(&formRect);
     EXPECT_EQ(formRect.Height(), Form()->GetTotalSize().cy);
+    EXPECT_FALSE(Form()->GetStyle() & WS_HSCROLL);
+    // Narrower than its design, the form scrolls sideways: its bar takes the
+    // bottom of the row.
+    ResizeFrame(frame, Form()->GetTotalSize().cx / 2, 560);
+    EXPECT_TRUE(Form()->GetStyle() & WS_HSCROLL);
+    Form()->GetClientRect(&formRect);
+    EXPECT_EQ(formRect.Height(), Form()->GetTotalSize().cy - GetSystemMetrics(SM_CYHSCROLL));
 
     splitter.SetRowInfo(0, 150, 0);
     splitter.RecalcLayout();

@@ -117,6 +117,21 @@ TEST_F(Controls, DialogUnitsFollowTheTemplateFontsBaseUnits) {
     g_run = nullptr;
 }
 
+TEST_F(Controls, EndingAModelessDialogHidesItButKeepsItForItsCreator) {
+    DialogRun run;
+    g_run = &run;
+    HWND dlg = CreateDialogIndirectParam(nullptr, &kDialog, owner, TestDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    Pump();
+    SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(dlg);
+    g_run = nullptr;
+}
+
 TEST_F(Controls, ModalDialogEndsByEnterEscapeAndCloseBoxWithTheOwnerDisabled) {
     struct Row {
         const char* name;

@@ -314,6 +314,35 @@ TEST_F(Messages_, ScrollBarsFollowScrollInfoAndReportActionsAsScrollCodes) {
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
 
+TEST_F(Messages_, ShowingABarGivesTheWindowItsScrollStyle) {
+    // Scroll views are created without scroll styles and show their bars later.
+    HWND w = CreateLogged(WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, top);
+    RECT rc{};
+    ShowScrollBar(w, SB_VERT, TRUE);
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    auto* bar = FrameOf(w)->findChild<QScrollBar*>("qs_vscroll");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isHidden());
+    ShowScrollBar(w, SB_VERT, FALSE);
+    EXPECT_FALSE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(bar->isHidden());
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.right, 200);
+
+    // A range larger than the page shows the horizontal bar and sets its style;
+    // taking the style away hides it again.
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 400, 200, 0, 0};
+    SetScrollInfo(w, SB_HORZ, &si, TRUE);
+    EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_HSCROLL);
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+    SetWindowLongPtr(w, GWL_STYLE, GetWindowLongPtr(w, GWL_STYLE) & ~WS_HSCROLL);
+    GetClientRect(w, &rc);
+    EXPECT_EQ(rc.bottom, 100);
+}
+
 TEST_F(Messages_, UserSizingAsksTheWindowWhichMayKeepAMinimum) {
     HWND frame = CreateLogged(WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 0, 0, 400, 600);
     Pump();

@@ -85,6 +85,38 @@ TEST_F(ThumbnailViewTest, LayoutFollowsTheClientWidth) {
     EXPECT_EQ(view->GetLayout().cellWidth, 431);
 }
 
+TEST_F(ThumbnailViewTest, AVerticalBarAppearsWhenTheCellsOutgrowTheView) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    std::vector<CPhotoItem*> items;
+    for (int i = 0; i < 7; ++i)
+        items.push_back(MakeItem(("p" + std::to_string(i) + ".jpg").c_str(), 200, 133, 1000));
+    AddItems(items);
+    CThumbnailView* view = ViewOfWidth(500, 400);
+    ASSERT_TRUE(view->GetStyle() & WS_VSCROLL);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 500);
+    EXPECT_EQ(view->GetTotalSize().cy, 4 * 270);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    view->GetScrollInfo(SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 4 * 270 - 1);
+    EXPECT_EQ(si.nPage, 400u);
+
+    // The bar's page-down scrolls by the scroll view's page, a tenth of the total.
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(view->GetScrollPosition().y, 108);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 108);
+
+    // With one item left the cells fit and the bar goes away.
+    for (int i = 0; i < 6; ++i) {
+        Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, CPoint(50, 50), CPoint(50, 50));
+        ASSERT_GE(view->GetSelectedIndex(), 0);
+        view->SendMessage(WM_COMMAND, ID_ITEM_DELETE, 0);
+    }
+    EXPECT_FALSE(view->GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
 TEST_F(ThumbnailViewTest, CellsGapsAndPicturePositionsArePainted) {
     ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("wide.jpg", 200, 133, 1000), MakeItem("tall.jpg", 133, 200, 1000),

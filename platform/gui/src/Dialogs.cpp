@@ -375,8 +375,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
         HWND owner = GetWindow(dialog, GW_OWNER);
         if (owner)
             EnableWindow(owner, TRUE);
-        ShowWindow(dialog, SW_HIDE);
     }
+    // Modal or not, an ended dialog disappears; a modeless one stays in
+    // existence until its creator destroys it.
+    ShowWindow(dialog, SW_HIDE);
     PostMessage(nullptr, WM_NULL, 0, 0); // wakes the modal loop
     return TRUE;
 }

@@ -21,6 +21,19 @@ ScrollBarState* StateOf(Window* w, int bar) {
 
 QScrollBar* BarWidget(Window* w, int bar, bool create);
 
+// As on Windows, a window's scroll style says whether the bar is shown:
+// showing a bar gives the window WS_HSCROLL / WS_VSCROLL, hiding it takes the
+// style away, so that windows created without the style (scroll views) get
+// their bars when they need them.
+void SetShown(Window* w, int bar, bool shown) {
+    StateOf(w, bar)->shown = shown;
+    const DWORD style = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+    if (shown)
+        w->style |= style;
+    else
+        w->style &= ~style;
+}
+
 int MaxPos(const SCROLLINFO& i) {
     int page = static_cast<int>(i.nPage);
     return std::max(i.nMin, i.nMax - std::max(page - 1, 0));
@@ -172,10 +185,10 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     bool needed = i.nMax > i.nMin && static_cast<int>(i.nPage) < span;
     bool wasShown = st->shown;
     if (info->fMask & SIF_DISABLENOSCROLL) {
-        st->shown = true;
+        SetShown(w, bar, true);
         st->enabled = needed;
     } else if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
-        st->shown = needed;
+        SetShown(w, bar, needed);
         st->enabled = true;
     }
     Apply(w, bar);
@@ -262,7 +275,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
             continue;
         ScrollBarState* st = StateOf(w, b);
         if (st->shown != (show != FALSE)) {
-            st->shown = show != FALSE;
+            SetShown(w, b, show != FALSE);
             changed = true;
         }
         Apply(w, b);

@@ -757,7 +757,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE),
                     reinterpret_cast<LPARAM>(&ss));
         DWORD visible = w->style & WS_VISIBLE;
+        DWORD before = w->style;
         w->style = (static_cast<DWORD>(ss.styleNew) & ~WS_VISIBLE) | visible;
+        // Adding or removing a scroll style shows or hides that bar.
+        if ((before ^ w->style) & WS_VSCROLL)
+            w->vscroll.shown = (w->style & WS_VSCROLL) != 0;
+        if ((before ^ w->style) & WS_HSCROLL)
+            w->hscroll.shown = (w->style & WS_HSCROLL) != 0;
         if (w->control)
             SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE),
                         reinterpret_cast<LPARAM>(&ss));
