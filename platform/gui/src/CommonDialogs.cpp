@@ -45,6 +45,8 @@ bool RunDialog(QDialog& dialog, HWND ownerHint) {
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
         finished = true;
         result = r;
+        // The modal loop waits for a message: wake it to see the end.
+        PostMessage(nullptr, WM_NULL, 0, 0);
     });
     dialog.setWindowModality(Qt::NonModal);
     dialog.show();

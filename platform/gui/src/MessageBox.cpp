@@ -84,7 +84,11 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
     bool finished = false;
-    QObject::connect(&box, &QMessageBox::finished, &box, [&finished] { finished = true; });
+    QObject::connect(&box, &QMessageBox::finished, &box, [&finished] {
+        finished = true;
+        // The modal loop waits for a message: wake it to see the end.
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    });
     box.show();
     RunModalLoop([&finished, &box] { return finished || !box.isVisible(); }, MSGF_MESSAGEBOX,
                  nullptr);

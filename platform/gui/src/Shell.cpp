@@ -350,6 +350,8 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO info) {
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
         finished = true;
         result = r;
+        // The modal loop waits for a message: wake it to see the end.
+        PostMessage(nullptr, WM_NULL, 0, 0);
     });
     bool ownerWasEnabled = owner && IsWindowEnabled(GetAncestor(owner, GA_ROOT));
     if (ownerWasEnabled)
