@@ -314,6 +314,23 @@ TEST_F(Messages_, ScrollBarsFollowScrollInfoAndReportActionsAsScrollCodes) {
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
 
+TEST_F(Messages_, ATopLevelWindowKeepsItsOuterSizeWhenShown) {
+    // The size given at creation includes the frame, which the toolkit learns
+    // only when the window is shown.
+    HWND w = CreateLogged(WS_OVERLAPPEDWINDOW, 40, 30, 320, 240);
+    ShowWindow(w, SW_SHOWNORMAL);
+    Pump();
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.right - rc.left, 320);
+    EXPECT_EQ(rc.bottom - rc.top, 240);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(w, &wp);
+    EXPECT_EQ(wp.rcNormalPosition, (RECT{40, 30, 360, 270}));
+    DestroyWindow(w);
+}
+
 TEST_F(Messages_, ShowingABarGivesTheWindowItsScrollStyle) {
     // Scroll views are created without scroll styles and show their bars later.
     HWND w = CreateLogged(WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, top);

@@ -62,10 +62,7 @@ TEST_F(MainFrameTest, StoredLayoutAndPlacementAreUsedAtCreation) {
     EXPECT_TRUE(frame->IsSplitLayoutShown());
     WINDOWPLACEMENT placement{};
     frame->GetWindowPlacement(&placement);
-    // The GUI layer grows a top-level window made at a given size by its 2-pixel
-    // frame when it is first shown (offscreen); allowed here until that is fixed.
-    EXPECT_NEAR(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 900, 4);
-    EXPECT_NEAR(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 640, 4);
+    EXPECT_EQ(placement.rcNormalPosition, (RECT{40, 30, 40 + 900, 30 + 640}));
     EXPECT_EQ(frame->GetSplitter().GetRowIdeal(0), 120); // the form's design height
 }
 

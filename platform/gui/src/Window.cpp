@@ -275,10 +275,31 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     }
 }
 
+// A top-level window's rectangle is its outer rectangle, frame included, as on
+// Windows. The toolkit sizes the inside and learns the window manager's frame
+// only once the window is shown; when that frame appears or changes, the
+// inside shrinks by as much so that the window keeps the size it was given.
+static void KeepOuterSize(Window* w) {
+    QWidget* f = w->frame;
+    if (!f || w->IsChild() || !f->isVisible())
+        return;
+    QSize extra = f->frameGeometry().size() - f->size();
+    if (extra == w->frameExtra)
+        return;
+    QSize delta = extra - w->frameExtra;
+    w->frameExtra = extra;
+    if (w->maximized || w->minimized || delta.isNull())
+        return;
+    ++w->settingGeometry;
+    f->resize((f->size() - delta).expandedTo(QSize(1, 1)));
+    --w->settingGeometry;
+}
+
 void FrameWidget::resizeEvent(QResizeEvent*) {
     Window* w = W(m_hwnd);
     if (!w)
         return;
+    KeepOuterSize(w);
     if (!(w->style & WS_CHILD) && !w->settingGeometry && !w->lastFrame.isNull() && !w->maximized &&
         (w->style & WS_THICKFRAME)) {
         // The user sized the window: the window procedure may correct the
@@ -318,8 +339,10 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
 
 void FrameWidget::moveEvent(QMoveEvent*) {
     if (Window* w = W(m_hwnd)) {
-        if (!(w->style & WS_CHILD))
+        if (!(w->style & WS_CHILD)) {
+            KeepOuterSize(w);
             SendGeometryMessages(w);
+        }
     }
 }
 
@@ -1012,7 +1035,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                 f->showNormal();
                 QRect r = ToQt(w->normalRect);
                 f->move(r.topLeft());
-                f->resize(r.size());
+                f->resize((r.size() - (f->frameGeometry().size() - f->size()))
+                              .expandedTo(QSize(1, 1)));
             }
         }
         f->show();
@@ -1035,6 +1059,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         break;
     }
     if (show && !wasVisible) {
+        KeepOuterSize(w);
         LayoutFrame(w);
         InvalidateAll(w, true);
     }
