@@ -46,14 +46,13 @@ bool IsMouseButtonPress(WPARAM message) {
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CQuillsnapApp, CWinApp)
-On::Command<&CQuillsnapApp::OnAppAbout>(ID_APP_ABOUT),
+MESSAGE_MAP(CQuillsnapApp, CWinApp){
+    On::Command<&CQuillsnapApp::OnAppAbout>(ID_APP_ABOUT),
     On::Command<&CQuillsnapApp::OnOpenMyComputer>(ID_OPEN_MY_COMPUTER),
     On::Command<&CQuillsnapApp::OnStartMailer>(ID_START_MAILER),
-    END_MESSAGE_MAP()
+};
 
-        CQuillsnapApp::CQuillsnapApp()
-    : CWinApp("Quillsnap") {}
+CQuillsnapApp::CQuillsnapApp() : CWinApp("Quillsnap") {}
 
 bool IsSimpleMapiAvailable() {
     if (GetProfileInt("MAIL", "MAPI", 0) == 0)

@@ -40,8 +40,9 @@ const CRuntimeClass* CMainFrame::ComposeViewClass = RUNTIME_CLASS(CComposePlaceh
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-On::Create<&CMainFrame::OnCreate>(), On::Sizing<&CMainFrame::OnSizing>(),
+MESSAGE_MAP(CMainFrame, CFrameWnd){
+    On::Create<&CMainFrame::OnCreate>(),
+    On::Sizing<&CMainFrame::OnSizing>(),
     On::Close<&CMainFrame::OnClose>(),
     On::UpdateCommandUI<&CMainFrame::OnUpdateFileCount>(ID_INDICATOR_FILES),
     On::UpdateCommandUI<&CMainFrame::OnUpdateTotalSize>(ID_INDICATOR_TOTALSIZE),
@@ -53,9 +54,9 @@ On::Create<&CMainFrame::OnCreate>(), On::Sizing<&CMainFrame::OnSizing>(),
     On::Control<&CMainFrame::OnWidthChanged>(EN_CHANGE, IDC_WIDTH_EDIT),
     On::Control<&CMainFrame::OnHeightChanged>(EN_CHANGE, IDC_HEIGHT_EDIT),
     On::Notify<&CMainFrame::OnQualityDeltaPos>(UDN_DELTAPOS, IDC_QUALITY_SPIN),
-    END_MESSAGE_MAP()
+};
 
-        CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CFrameWnd::PreCreateWindow(cs))

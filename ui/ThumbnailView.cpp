@@ -82,14 +82,17 @@ LOGFONT IconTitleFont(LONG height) {
 
 IMPLEMENT_DYNCREATE(CThumbnailView, CScrollView)
 
-BEGIN_MESSAGE_MAP(CThumbnailView, CScrollView)
-On::Size<&CThumbnailView::OnSize>(), On::SetCursor<&CThumbnailView::OnSetCursor>(),
-    On::Timer<&CThumbnailView::OnTimer>(), On::LButtonDown<&CThumbnailView::OnLButtonDown>(),
+MESSAGE_MAP(CThumbnailView, CScrollView){
+    On::Size<&CThumbnailView::OnSize>(),
+    On::SetCursor<&CThumbnailView::OnSetCursor>(),
+    On::Timer<&CThumbnailView::OnTimer>(),
+    On::LButtonDown<&CThumbnailView::OnLButtonDown>(),
     On::LButtonUp<&CThumbnailView::OnLButtonUp>(),
     On::RButtonDown<&CThumbnailView::OnRButtonDown>(),
     On::RButtonUp<&CThumbnailView::OnRButtonUp>(),
     On::LButtonDblClk<&CThumbnailView::OnLButtonDblClk>(),
-    On::MouseWheel<&CThumbnailView::OnMouseWheel>(), On::DropFiles<&CThumbnailView::OnDropFiles>(),
+    On::MouseWheel<&CThumbnailView::OnMouseWheel>(),
+    On::DropFiles<&CThumbnailView::OnDropFiles>(),
     On::Destroy<&CThumbnailView::OnDestroy>(),
     On::Command<&CThumbnailView::OnDeleteItem>(ID_ITEM_DELETE),
     On::CommandRange<&CThumbnailView::OnRotate>(ID_ITEM_ROTATE_0, ID_ITEM_ROTATE_270),
@@ -97,9 +100,9 @@ On::Size<&CThumbnailView::OnSize>(), On::SetCursor<&CThumbnailView::OnSetCursor>
     On::Message<&CThumbnailView::OnPreviewClose>(WM_PREVIEW_CLOSE),
     On::Message<&CThumbnailView::OnPreviewNext>(WM_PREVIEW_NEXT),
     On::Message<&CThumbnailView::OnPreviewPrev>(WM_PREVIEW_PREV),
-    END_MESSAGE_MAP()
+};
 
-        CThumbnailView::CThumbnailView() {
+CThumbnailView::CThumbnailView() {
     LOGFONT invite = IconTitleFont(-32);
     m_inviteFont.CreateFontIndirect(&invite);
     LOGFONT link = IconTitleFont(-24);

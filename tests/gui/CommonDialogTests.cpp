@@ -20,48 +20,14 @@
 #include <string>
 
 #include "CommDlg.h"
+#include "DialogAnswer.h"
 #include "GuiTestSupport.h"
 #include "ShellApi.h"
 
 using namespace guitest;
+using testsupport::Answer;
 
 namespace {
-
-// Waits, inside the dialog's own modal loop, for a visible top-level widget of
-// type T and answers it once. A dialog nobody answers is rejected after a few
-// seconds so that a fault fails the test instead of hanging it.
-template <class T>
-class Answer {
-public:
-    explicit Answer(std::function<void(T*)> act) : m_act(std::move(act)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(20);
-    }
-    bool Answered() const { return m_answered; }
-
-private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<T*>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (!m_answered) {
-                m_answered = true;
-                m_act(dialog);
-            } else if (++m_extraPolls > 250) {
-                dialog->reject();
-            }
-            return;
-        }
-        if (!m_answered && ++m_waits > 250)
-            m_timer.stop();
-    }
-    std::function<void(T*)> m_act;
-    QTimer m_timer;
-    bool m_answered = false;
-    int m_waits = 0;
-    int m_extraPolls = 0;
-};
 
 // What the dialog's Open, Save or Choose button does.
 void Accept(QFileDialog* dialog) {

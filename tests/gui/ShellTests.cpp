@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QPushButton>
 #include <QUrl>
 
@@ -231,6 +233,31 @@ TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     EXPECT_TRUE(SHGetPathFromIDList(list, path));
     EXPECT_STREQ(path, "/");
     CoTaskMemFree(list);
+}
+
+TEST_F(Shell, AProgramStartsByItsPathInQuotesButNotWithItsParametersInTheName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath("mail program");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string path = program.toStdString();
+    g_launched.clear();
+    SetShellLaunchHandler(RecordLaunch);
+    const std::string quoted = "\"" + path + "\"";
+    EXPECT_GT(reinterpret_cast<INT_PTR>(
+                  ShellExecute(nullptr, nullptr, quoted.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    // The whole command text is not a file: nothing starts.
+    const std::string withParameters = quoted + " -compose";
+    EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, nullptr, withParameters.c_str(),
+                                                     nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    SetShellLaunchHandler(nullptr);
+    EXPECT_EQ(g_launched, (std::vector<std::string>{path}));
 }
 
 TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {

@@ -6,7 +6,10 @@
 
 #include "IK5Library.h"
 #include "ImageDrawing.h"
+#include "MessageBoxes.h"
 #include "PhotoProgress.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <filesystem>
@@ -164,6 +167,77 @@ TEST(ImageDrawingTest, GrayAndRgbPixelsFillTheRectangle) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+TEST_F(DropTest, ARotationThatCrossesTheSizeLimitWarnsOnce) {
+    // A landscape photo and a box taller than it is wide: turned upright, the
+    // photo keeps more pixels and its resized file grows.
+    QImage landscape(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            landscape.setPixel(x, y, qRgb(x * 255 / 400, y * 255 / 300, (x ^ y) & 0xFF));
+    ASSERT_TRUE(landscape.save(QString::fromStdString(Path("landscape.jpg")), "JPEG", 90));
+    WriteSetting("WidthValue", 160);
+    WriteSetting("HeightValue", 480);
+    WriteSetting("Split", 1);
+    WriteSetting("SplitSize", 1);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CThumbnailView* view = SingleView();
+    Drop(view, {Path("landscape.jpg")});
+    ASSERT_EQ(doc->Items.GetSize(), 1);
+    CPhotoItem* photo = doc->Items[0];
+    view->MoveWindow(0, 0, 600, 400);
+    // The photo is the first cell: a click there selects it.
+    auto select = [&] {
+        CPoint screen(50, 50);
+        view->ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        view->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetSafeHwnd()),
+                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    };
+    select();
+    ASSERT_EQ(view->GetSelectedIndex(), 0);
+    auto rotate = [&](UINT command) {
+        view->SendMessage(WM_COMMAND, command, 0);
+        DrainMessages();
+    };
+
+    // How much the upright file adds, measured on the way.
+    const int flat = photo->Resized.Size;
+    rotate(ID_ITEM_ROTATE_90);
+    const int upright = photo->Resized.Size;
+    ASSERT_GT(upright, flat);
+    EXPECT_EQ(photo->Resized.Width, 160);
+    EXPECT_EQ(photo->Resized.Height, 213);
+    rotate(ID_ITEM_ROTATE_0);
+    ASSERT_EQ(photo->Resized.Size, flat);
+
+    // Other attachments bring the total to just under 1 MB.
+    const long long limit = 1048576;
+    AddItems({MakeItem("filler.jpg", 200, 133,
+                       static_cast<int>(limit - doc->TotalSize - (upright - flat) / 2))});
+    ASSERT_TRUE(doc->IsWithinSizeLimit());
+    select(); // the new list cleared the selection
+    ASSERT_EQ(view->GetSelectedIndex(), 0);
+    MessageBoxes boxes;
+    rotate(ID_ITEM_ROTATE_90);
+    ASSERT_FALSE(doc->IsWithinSizeLimit());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "添付ファイルの合計サイズが " +
+                                       std::to_string(doc->TotalSize / 1024) +
+                                       " KBytes になりました。");
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Information);
+    // Still above the limit after another turn: no second warning.
+    rotate(ID_ITEM_ROTATE_270);
+    EXPECT_FALSE(doc->IsWithinSizeLimit());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    // Back under, then the same rotation warns again.
+    rotate(ID_ITEM_ROTATE_180);
+    EXPECT_TRUE(doc->IsWithinSizeLimit());
+    rotate(ID_ITEM_ROTATE_90);
+    EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
 } // namespace

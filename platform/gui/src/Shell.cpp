@@ -253,6 +253,10 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
         target = QString::fromStdString(l->path);
     } else if (info->lpFile) {
         target = QString::fromUtf8(info->lpFile);
+        // A file name in double quotes names the file between them, as on Windows.
+        if (target.size() >= 2 && target.startsWith(QLatin1Char('"')) &&
+            target.endsWith(QLatin1Char('"')))
+            target = target.mid(1, target.size() - 2);
     }
     if (target.isEmpty())
         return FALSE;

@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""Adding 50 photos by drop, side by side with the peer tools on the same photos.
+
+    /usr/bin/python3 bench/ui/drop_vs_peers.py BUILD_BIN [PHOTO_DIR] [--count 50] [--reps 3]
+
+BUILD_BIN holds ui_drop_bench and the imaging libraries (a Release build with
+QS_BUILD_BENCH=ON). PHOTO_DIR defaults to shared/testdata/photos beside the
+repository. Its photos are copied under distinct names until there are COUNT
+of them (the order ui_drop_bench uses), and each repetition runs, in a fresh
+random order:
+
+* the program: ui_drop_bench COUNT (drop to the last thumbnail painted, and the
+  resize pipeline alone on the same photos, in one process);
+* each peer of the shared peer benchmark (job 560, single-threaded, its exact
+  command lines), one process per photo, summed over the photos;
+* the peers' one-process-for-all-photos forms where the tool has one
+  (vipsthumbnail with many inputs, Pillow's batch job).
+
+Printed: the median over repetitions of each, and the ratios of the drop to
+the fastest peer and of the drop to the pipeline alone. The machine is shared:
+read the ratios, not the milliseconds.
+"""
+import argparse
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+PEER_BENCH = os.path.join(os.path.dirname(REPO), "shared", "tools", "peer-bench")
+sys.path.insert(0, PEER_BENCH)
+import bench as peer  # noqa: E402  (the shared harness: peers, photos, runner)
+
+KINDS = (".jpg", ".jpeg", ".png", ".gif", ".bmp", ".tif", ".tiff", ".webp")
+BOX = 560
+SINGLE = dict(os.environ, MAGICK_THREAD_LIMIT="1", OMP_NUM_THREADS="1", VIPS_CONCURRENCY="1")
+
+
+def copies(source, target, count):
+    """The same copies, in the same order, as ui_drop_bench makes."""
+    names = sorted(n for n in os.listdir(source)
+                   if n.lower().endswith(KINDS) and os.path.isfile(os.path.join(source, n)))
+    os.makedirs(target, exist_ok=True)
+    out = []
+    for i in range(count):
+        name = names[i % len(names)]
+        dst = os.path.join(target, f"{i}_{name}")
+        shutil.copyfile(os.path.join(source, name), dst)
+        out.append(dst)
+    return out
+
+
+def timed(argv, env=SINGLE):
+    t0 = time.perf_counter()
+    r = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    ms = (time.perf_counter() - t0) * 1000.0
+    return ms, r
+
+
+def run_program(binary, folder, count):
+    env = dict(os.environ, QS_PHOTOS=folder, QT_QPA_PLATFORM="offscreen")
+    _, r = timed([binary, str(count)], env)
+    text = r.stdout.decode()
+    if r.returncode != 0:
+        raise SystemExit(f"ui_drop_bench failed ({r.returncode}):\n{text}{r.stderr.decode()}")
+    added = int(re.search(r"photos: (\d+) added", text).group(1))
+    if added != count:
+        raise SystemExit(f"ui_drop_bench added {added} of {count} photos:\n{text}")
+    drop = float(re.search(r"drop to last thumbnail painted: ([\d.]+) ms", text).group(1))
+    pipeline = float(re.search(r"pipeline alone: ([\d.]+) ms", text).group(1))
+    cancel = float(re.search(r"cancel: stopped ([\d.]+) ms", text).group(1))
+    return {"drop": drop, "pipeline": pipeline, "cancel": cancel}
+
+
+def run_peer_per_photo(name, photos, out):
+    _, build, _ = peer.PEERS[name]
+    total = 0.0
+    for i, p in enumerate(photos):
+        dst = os.path.join(out, f"{name}-{i}.jpg")
+        ms, r = timed(build(p, BOX, dst))
+        if r.returncode != 0:
+            raise SystemExit(f"{name} failed on {p.path}: {r.stderr.decode()[:300]}")
+        total += ms
+    return total
+
+
+def run_batch(name, photos, out):
+    folder = os.path.join(out, f"batch-{name}")
+    os.makedirs(folder, exist_ok=True)
+    paths = [p.path for p in photos]
+    if name == "vips":
+        argv = [peer.VIPSTHUMB, "-s", f"{BOX}x{BOX}>", "-o",
+                os.path.join(folder, f"%s.jpg[Q={peer.QUALITY},strip]")] + paths
+    else:  # pil-draft
+        argv = [peer.PY, peer.PIL_JOB, "--batch", "draft", str(BOX), folder] + paths
+    ms, r = timed(argv)
+    if r.returncode != 0:
+        raise SystemExit(f"{name} batch failed: {r.stderr.decode()[:300]}")
+    return ms
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("bin")
+    ap.add_argument("photos", nargs="?",
+                    default=os.path.join(os.path.dirname(REPO), "shared", "testdata", "photos"))
+    ap.add_argument("--count", type=int, default=50)
+    ap.add_argument("--reps", type=int, default=3)
+    ap.add_argument("--peers", default="vips,gm-hint,im-hint,pil-draft")
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+
+    binary = os.path.join(args.bin, "ui_drop_bench")
+    work = tempfile.mkdtemp(prefix="qs-drop-peers-")
+    try:
+        folder = os.path.join(work, "photos")
+        files = copies(args.photos, folder, args.count)
+        photos = [peer.Photo(f) for f in files]
+        peers = args.peers.split(",")
+        rng = random.Random(args.seed)
+        samples = {}
+        jobs = [("quillsnap drop", None)] + [(f"{n} per photo", n) for n in peers] + \
+               [(f"{n} one process", n) for n in ("vips", "pil-draft") if n in peers]
+        for rep in range(args.reps):
+            order = jobs[:]
+            rng.shuffle(order)
+            for label, name in order:
+                out = os.path.join(work, "out")
+                os.makedirs(out, exist_ok=True)
+                if name is None:
+                    r = run_program(binary, folder, args.count)
+                    for k, v in r.items():
+                        samples.setdefault(f"quillsnap {k}", []).append(v)
+                elif label.endswith("per photo"):
+                    samples.setdefault(label, []).append(run_peer_per_photo(name, photos, out))
+                else:
+                    samples.setdefault(label, []).append(run_batch(name, photos, out))
+                shutil.rmtree(out, ignore_errors=True)
+            print(f"repetition {rep + 1} of {args.reps} done", file=sys.stderr)
+
+        med = {k: statistics.median(v) for k, v in samples.items()}
+        drop = med["quillsnap drop"]
+        print(f"{args.count} photos ({len(set(os.path.basename(f).split('_', 1)[1] for f in files))}"
+              f" distinct) from {args.photos}, box {BOX}, {args.reps} repetitions, "
+              f"load average {os.getloadavg()[0]:.1f}")
+        print(f"{'runner':<28}{'ms (median)':>14}{'x drop':>10}")
+        for k in sorted(med, key=med.get):
+            if k == "quillsnap cancel":
+                continue
+            print(f"{k:<28}{med[k]:>14.1f}{med[k] / drop:>10.2f}")
+        fastest = min((k for k in med if k.endswith("per photo") or k.endswith("one process")),
+                      key=med.get)
+        print(f"drop / fastest peer ({fastest}): {drop / med[fastest]:.2f}")
+        print(f"drop / pipeline alone: {drop / med['quillsnap pipeline']:.3f} "
+              f"(program overhead {100 * (drop / med['quillsnap pipeline'] - 1):+.1f}%)")
+        print(f"cancel stopped the drop {med['quillsnap cancel']:.1f} ms after the press")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
