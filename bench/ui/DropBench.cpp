@@ -101,15 +101,28 @@ int main(int argc, char** argv) {
     LoadIK5Library();
     ConnectImageDrawing();
 
-    // The pipeline alone: Prepare of each photo, no window.
+    // The pipeline alone: Prepare of each photo, no window. One untimed run
+    // first, so that neither measurement carries the first use of the libraries.
     CSetupInfo settings;
-    Clock::duration pipeline{};
-    for (const std::string& file : files) {
-        CPhotoItem item(file.c_str(), fs::path(file).filename().c_str());
-        const auto start = Clock::now();
-        item.Prepare(settings);
-        pipeline += Clock::now() - start;
+    if (!files.empty()) {
+        CPhotoItem warm(files[0].c_str(), fs::path(files[0]).filename().c_str());
+        warm.Prepare(settings);
+        warm.DeleteResizedFile();
     }
+    // Timed before and after the drop, and averaged, so that a drift of the
+    // machine's speed during the run falls on both sides alike.
+    auto runPipeline = [&] {
+        Clock::duration total{};
+        for (const std::string& file : files) {
+            CPhotoItem item(file.c_str(), fs::path(file).filename().c_str());
+            const auto start = Clock::now();
+            item.Prepare(settings);
+            total += Clock::now() - start;
+            item.DeleteResizedFile();
+        }
+        return total;
+    };
+    Clock::duration pipeline = runPipeline();
 
     CWinApp* app = AfxGetApp();
     app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
@@ -131,6 +144,7 @@ int main(int argc, char** argv) {
     view->AddDroppedPaths(paths);
     view->UpdateWindow(); // the last thumbnail painted
     const auto dropped = Clock::now() - start;
+    pipeline = (pipeline + runPipeline()) / 2;
 
     std::printf("photos: %d added of %zu\n", static_cast<int>(doc->Items.GetSize()), files.size());
     std::printf("pipeline alone: %.1f ms (%.1f ms per photo)\n", Milliseconds(pipeline),

@@ -35,29 +35,6 @@ QStringList Filters(LPCSTR filter) {
     return out;
 }
 
-bool RunDialog(QDialog& dialog, HWND ownerHint) {
-    HWND owner = ownerHint ? GetAncestor(ownerHint, GA_ROOT) : nullptr;
-    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-        EnableWindow(owner, FALSE);
-    bool finished = false;
-    int result = QDialog::Rejected;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
-        finished = true;
-        result = r;
-        // The modal loop waits for a message: wake it to see the end.
-        PostMessage(nullptr, WM_NULL, 0, 0);
-    });
-    dialog.setWindowModality(Qt::NonModal);
-    dialog.show();
-    RunModalLoop([&] { return finished || !dialog.isVisible(); }, MSGF_DIALOGBOX, nullptr);
-    if (ownerWasEnabled && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-        SetActiveWindow(owner);
-    }
-    return result == QDialog::Accepted;
-}
-
 BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
     g_lastError = 0;
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
@@ -66,10 +43,7 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
     }
     EnsureApplication();
     HWND owner = ofn->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
-                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
-                          : nullptr;
-    QFileDialog dialog(parent);
+    QFileDialog dialog(OwnerWidget(owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) {
@@ -100,7 +74,7 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
         dialog.setDirectory(QFileInfo(initial).absolutePath());
     if (!initial.isEmpty())
         dialog.selectFile(initial);
-    if (!RunDialog(dialog, owner))
+    if (RunToolkitDialog(dialog, owner, MSGF_DIALOGBOX) != QDialog::Accepted)
         return FALSE;
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
@@ -131,6 +105,35 @@ BOOL FileDialog(LPOPENFILENAME ofn, bool save) {
 }
 
 } // namespace
+
+QWidget* OwnerWidget(HWND owner) {
+    Window* top = owner ? W(GetAncestor(owner, GA_ROOT)) : nullptr;
+    return top ? top->frame.data() : nullptr;
+}
+
+int RunToolkitDialog(QDialog& dialog, HWND ownerHint, int filterCode) {
+    HWND owner = ownerHint ? GetAncestor(ownerHint, GA_ROOT) : nullptr;
+    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
+    bool finished = false;
+    int result = QDialog::Rejected;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
+        finished = true;
+        result = r;
+        // The modal loop waits for a message: wake it to see the end.
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    });
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    RunModalLoop([&] { return finished || !dialog.isVisible(); }, filterCode, nullptr);
+    if (ownerWasEnabled && IsWindow(owner)) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    return result;
+}
+
 } // namespace gui
 
 using namespace gui;
@@ -153,10 +156,7 @@ BOOL ChooseFont(LPCHOOSEFONT cf) {
     }
     EnsureApplication();
     HWND owner = cf->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
-                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
-                          : nullptr;
-    QFontDialog dialog(parent);
+    QFontDialog dialog(OwnerWidget(owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (cf->Flags & CF_FIXEDPITCHONLY)
         dialog.setOption(QFontDialog::MonospacedFonts);
@@ -168,7 +168,7 @@ BOOL ChooseFont(LPCHOOSEFONT cf) {
             initial.setPointSizeF(px * 72.0 / ScreenDpi());
         dialog.setCurrentFont(initial);
     }
-    if (!RunDialog(dialog, owner))
+    if (RunToolkitDialog(dialog, owner, MSGF_DIALOGBOX) != QDialog::Accepted)
         return FALSE;
     QFont f = dialog.selectedFont();
     LOGFONT& lf = *cf->lpLogFont;

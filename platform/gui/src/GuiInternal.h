@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+class QDialog;
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,6 +176,12 @@ void ReleaseGraveyard();
 // is posted again for the outer loop).
 bool RunModalLoop(const std::function<bool()>& done, int filterCode,
                   const std::function<bool(MSG&)>& filter);
+// Shows a toolkit dialog (message box, file, font or folder dialog) modally in
+// that loop: the owner's top-level window is disabled meanwhile and activated
+// again afterwards. Returns the dialog's result (QDialog::Accepted or Rejected).
+int RunToolkitDialog(QDialog& dialog, HWND owner, int filterCode);
+// The widget of an owner window's top-level window, to parent a toolkit dialog.
+QWidget* OwnerWidget(HWND owner);
 // Delivers a toolkit event to a widget past the layer's event filters.
 bool DeliverNative(QObject* target, QEvent* event);
 bool IsDeliveringNative();

@@ -12,7 +12,7 @@ using namespace gui;
 int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     EnsureApplication();
     HWND owner = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
-    QWidget* parent = owner && W(owner) ? W(owner)->frame.data() : nullptr;
+    QWidget* parent = OwnerWidget(owner);
     QMessageBox box(parent);
     box.setWindowTitle(ToQt(caption ? caption : "Error"));
     box.setText(ToQt(text ? text : ""));
@@ -79,23 +79,7 @@ int MessageBox(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
     for (auto& [button, id] : made)
         if (id == IDCANCEL || (made.size() == 1 && id == IDOK))
             box.setEscapeButton(button);
-    box.setWindowModality(Qt::NonModal);
-    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled)
-        EnableWindow(owner, FALSE);
-    bool finished = false;
-    QObject::connect(&box, &QMessageBox::finished, &box, [&finished] {
-        finished = true;
-        // The modal loop waits for a message: wake it to see the end.
-        PostMessage(nullptr, WM_NULL, 0, 0);
-    });
-    box.show();
-    RunModalLoop([&finished, &box] { return finished || !box.isVisible(); }, MSGF_MESSAGEBOX,
-                 nullptr);
-    if (ownerWasEnabled && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-        SetActiveWindow(owner);
-    }
+    RunToolkitDialog(box, owner, MSGF_MESSAGEBOX);
     QAbstractButton* clicked = box.clickedButton();
     for (auto& [button, id] : made)
         if (button == clicked)

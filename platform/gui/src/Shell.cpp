@@ -329,11 +329,7 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO info) {
         RegisterClass(&wc);
         registered = true;
     }
-    HWND owner = info->hwndOwner;
-    QWidget* parent = owner && W(GetAncestor(owner, GA_ROOT))
-                          ? W(GetAncestor(owner, GA_ROOT))->frame.data()
-                          : nullptr;
-    QFileDialog dialog(parent);
+    QFileDialog dialog(OwnerWidget(info->hwndOwner));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
@@ -349,21 +345,7 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO info) {
     g_browse = &dialog;
     if (info->lpfn)
         info->lpfn(stand, BFFM_INITIALIZED, 0, info->lParam);
-    bool finished = false;
-    int result = QDialog::Rejected;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&](int r) {
-        finished = true;
-        result = r;
-        // The modal loop waits for a message: wake it to see the end.
-        PostMessage(nullptr, WM_NULL, 0, 0);
-    });
-    bool ownerWasEnabled = owner && IsWindowEnabled(GetAncestor(owner, GA_ROOT));
-    if (ownerWasEnabled)
-        EnableWindow(GetAncestor(owner, GA_ROOT), FALSE);
-    dialog.show();
-    RunModalLoop([&] { return finished || !dialog.isVisible(); }, MSGF_DIALOGBOX, nullptr);
-    if (ownerWasEnabled && IsWindow(owner))
-        EnableWindow(GetAncestor(owner, GA_ROOT), TRUE);
+    int result = RunToolkitDialog(dialog, info->hwndOwner, MSGF_DIALOGBOX);
     g_browse = saved;
     DestroyWindow(stand);
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
