@@ -53,6 +53,10 @@ void CResizeingDialog::DispatchOnePendingMessage() {
 }
 
 void CResizeingDialog::SetBar(int value) {
+    // The decoders report far more often than the bar moves: redraw only on a change.
+    if (value == m_shownBar)
+        return;
+    m_shownBar = value;
     if (m_progress.GetSafeHwnd())
         m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(value));
     if (GetSafeHwnd())

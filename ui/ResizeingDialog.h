@@ -22,6 +22,7 @@ public:
     void CloseWindow() override;
 
     CWnd m_progress;
+    int m_shownBar = -1; // the bar's position last drawn
 
 private:
     void DispatchOnePendingMessage();

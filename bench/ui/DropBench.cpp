@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -43,6 +44,14 @@ CQuillsnapApp theApp;
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The process's CPU time in milliseconds: beside the wall time, it shows how
+// much of a difference is the machine's other load.
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, int count) {
@@ -111,12 +120,15 @@ int main(int argc, char** argv) {
     }
     // Timed before and after the drop, and averaged, so that a drift of the
     // machine's speed during the run falls on both sides alike.
+    double pipelineCpu = 0;
     auto runPipeline = [&] {
         Clock::duration total{};
         for (const std::string& file : files) {
             CPhotoItem item(file.c_str(), fs::path(file).filename().c_str());
             const auto start = Clock::now();
+            const double cpu = CpuMilliseconds();
             item.Prepare(settings);
+            pipelineCpu += CpuMilliseconds() - cpu;
             total += Clock::now() - start;
             item.DeleteResizedFile();
         }
@@ -141,10 +153,13 @@ int main(int argc, char** argv) {
     CStringArray paths;
     paths.Add(CString((work / "photos").string().c_str()));
     const auto start = Clock::now();
+    const double startCpu = CpuMilliseconds();
     view->AddDroppedPaths(paths);
     view->UpdateWindow(); // the last thumbnail painted
     const auto dropped = Clock::now() - start;
+    const double droppedCpu = CpuMilliseconds() - startCpu;
     pipeline = (pipeline + runPipeline()) / 2;
+    pipelineCpu /= 2;
 
     std::printf("photos: %d added of %zu\n", static_cast<int>(doc->Items.GetSize()), files.size());
     std::printf("pipeline alone: %.1f ms (%.1f ms per photo)\n", Milliseconds(pipeline),
@@ -152,6 +167,8 @@ int main(int argc, char** argv) {
     std::printf("drop to last thumbnail painted: %.1f ms\n", Milliseconds(dropped));
     std::printf("overhead of the program over the pipeline: %.1f%%\n",
                 100.0 * (Milliseconds(dropped) / Milliseconds(pipeline) - 1.0));
+    std::printf("CPU time: pipeline %.1f ms, drop %.1f ms, overhead %.1f%%\n", pipelineCpu,
+                droppedCpu, 100.0 * (droppedCpu / pipelineCpu - 1.0));
 
     // Cancel: the list emptied, then a drop cancelled 300 ms in.
     while (doc->Items.GetSize() > 0)
