@@ -34,10 +34,12 @@ exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null)
 pids+=($!)
 read -r -t 20 number <&3
 export DISPLAY=:$number
+# A real X window, whatever platform the other tests run on.
+export QT_QPA_PLATFORM=xcb
 
 "$work/bin/$(basename "$program")" &
 pids+=($!)
-main=$(xdotool search --sync --onlyvisible --limit 1 --name '^Quillsnap$')
+main=$(timeout 30 xdotool search --sync --onlyvisible --limit 1 --name '^Quillsnap$')
 sleep 1
 # Where the window is: without a window manager it keeps its stored placement.
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -46,7 +48,7 @@ wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
 
 "$source" "$photos"/*.jpg > "$work/source.log" &
 pids+=($!)
-xdotool search --sync --limit 1 --name '^xdnd-source$' > /dev/null
+timeout 30 xdotool search --sync --limit 1 --name '^xdnd-source$' > /dev/null
 sleep 0.5
 # Press on the source (top-left corner), drag in steps, release mid-window.
 tx=$((wx + ww / 2)) ty=$((wy + wh / 2))
