@@ -5,6 +5,7 @@
 #include "PathUtil.h"
 #include "PhotoDialogs.h"
 #include "ProfileUtil.h"
+#include "Resource.h"
 #include "ShellApi.h"
 #include "WinApp.h"
 #include "WinUser.h"
@@ -38,15 +39,15 @@ MESSAGE_MAP(CQuillsnapDoc, CDocument){
     On::Command<&CQuillsnapDoc::OnSaveResizedFiles>(ID_SAVE_RESIZED),
     On::Command<&CQuillsnapDoc::OnOpenLastFolder>(ID_OPEN_LAST_FOLDER),
     On::Command<&CQuillsnapDoc::OnSendMail>(ID_SEND_MAIL),
-    On::Command<&CQuillsnapDoc::OnShowComposeWindow>(ID_SHOW_COMPOSE),
-    On::Command<&CQuillsnapDoc::OnSendOriginalFiles>(ID_SEND_ORIGINALS),
+    On::Command<&CQuillsnapDoc::OnShowComposeWindow>(ID_SEND_MAIL_DIALOG),
+    On::Command<&CQuillsnapDoc::OnSendOriginalFiles>(ID_SEND_ORIGINAL),
     On::Command<&CQuillsnapDoc::OnAddressBook>(ID_ADDRESS_BOOK),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_RESIZE_AGAIN),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SAVE_RESIZED),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_OPEN_LAST_FOLDER),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_MAIL),
-    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SHOW_COMPOSE),
-    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_ORIGINALS),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_MAIL_DIALOG),
+    On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_SEND_ORIGINAL),
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_ADDRESS_BOOK),
 };
 
@@ -210,8 +211,8 @@ bool CQuillsnapDoc::IsCommandEnabled(UINT id) const {
     case ID_RESIZE_AGAIN:
     case ID_SAVE_RESIZED:
     case ID_SEND_MAIL:
-    case ID_SHOW_COMPOSE:
-    case ID_SEND_ORIGINALS:
+    case ID_SEND_MAIL_DIALOG:
+    case ID_SEND_ORIGINAL:
         return !Items.IsEmpty();
     case ID_ADDRESS_BOOK:
         return Settings.ShowAddress != 0;

@@ -33,15 +33,6 @@ public:
         HINT_SETTINGS = 4,   // the settings changed
         HINT_SENT = 5,       // a send attempt has ended
     };
-    // Commands the document handles.
-    static constexpr UINT ID_RESIZE_AGAIN = 32775;
-    static constexpr UINT ID_SAVE_RESIZED = 32776;
-    static constexpr UINT ID_SEND_MAIL = 32784;
-    static constexpr UINT ID_SHOW_COMPOSE = 32785;
-    static constexpr UINT ID_ADDRESS_BOOK = 32787;
-    static constexpr UINT ID_SEND_ORIGINALS = 32796;
-    static constexpr UINT ID_OPEN_LAST_FOLDER = 32801;
-
     // AddFile results.
     enum { ADD_OK = 0, ADD_FAILED = 1, ADD_NO_FOLDER = 2 };
 

@@ -6,6 +6,7 @@
 #include "CmdTarget.h"
 #include "CmdUI.h"
 #include "Profile.h"
+#include "Resource.h"
 
 #include <filesystem>
 
@@ -226,19 +227,18 @@ TEST_F(DocTest, LastFolderIsReadAtConstructionAndWrittenAtDestruction) {
 }
 
 TEST_F(DocTest, CommandsAreEnabledByTheirRules) {
-    using D = CQuillsnapDoc;
-    const UINT photoCommands[] = {D::ID_RESIZE_AGAIN, D::ID_SAVE_RESIZED, D::ID_SEND_MAIL,
-                                  D::ID_SHOW_COMPOSE, D::ID_SEND_ORIGINALS};
+    const UINT photoCommands[] = {ID_RESIZE_AGAIN, ID_SAVE_RESIZED, ID_SEND_MAIL,
+                                  ID_SEND_MAIL_DIALOG, ID_SEND_ORIGINAL};
     for (UINT id : photoCommands)
         EXPECT_FALSE(m_doc->IsCommandEnabled(id)) << id;
-    EXPECT_FALSE(m_doc->IsCommandEnabled(D::ID_ADDRESS_BOOK));
-    EXPECT_FALSE(m_doc->IsCommandEnabled(D::ID_OPEN_LAST_FOLDER));
+    EXPECT_FALSE(m_doc->IsCommandEnabled(ID_ADDRESS_BOOK));
+    EXPECT_FALSE(m_doc->IsCommandEnabled(ID_OPEN_LAST_FOLDER));
     ASSERT_EQ(Add(Photo("e.bmp")), 0);
     m_doc->Settings.ShowAddress = 1;
     for (UINT id : photoCommands)
         EXPECT_TRUE(m_doc->IsCommandEnabled(id)) << id;
-    EXPECT_TRUE(m_doc->IsCommandEnabled(D::ID_ADDRESS_BOOK));
-    EXPECT_TRUE(m_doc->IsCommandEnabled(D::ID_OPEN_LAST_FOLDER));
+    EXPECT_TRUE(m_doc->IsCommandEnabled(ID_ADDRESS_BOOK));
+    EXPECT_TRUE(m_doc->IsCommandEnabled(ID_OPEN_LAST_FOLDER));
 }
 
 // A menu item double: remembers what the update handler decided.
@@ -254,14 +254,14 @@ public:
 TEST_F(DocTest, CommandsAndTheirEnablingGoThroughTheMessageTable) {
     ASSERT_EQ(Add(Photo("m.bmp")), 0);
     RecordingCmdUI ui;
-    ui.m_nID = CQuillsnapDoc::ID_SEND_MAIL;
+    ui.m_nID = ID_SEND_MAIL;
     EXPECT_TRUE(m_doc->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr));
     EXPECT_TRUE(ui.Enabled);
-    ui.m_nID = CQuillsnapDoc::ID_ADDRESS_BOOK;
+    ui.m_nID = ID_ADDRESS_BOOK;
     EXPECT_TRUE(m_doc->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr));
     EXPECT_FALSE(ui.Enabled);
 
-    EXPECT_TRUE(m_doc->OnCmdMsg(CQuillsnapDoc::ID_SHOW_COMPOSE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_doc->OnCmdMsg(ID_SEND_MAIL_DIALOG, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(m_rec->sendCalls, 1);
     EXPECT_EQ(m_rec->flags, static_cast<FLAGS>(MAPI_DIALOG));
 }
