@@ -97,26 +97,37 @@ static_assert(offsetof(IK5IMAGEINFO, Width) == 16);
 static_assert(offsetof(IK5IMAGEINFO, Height) == 20);
 static_assert(sizeof(IK5IMAGE) == 8);
 
-// Entry points, as function pointer types for binding by name. The arguments the program
-// passes as constants are named for what they would control; 0 is always accepted.
-using PFN_IK5FileLoad = IK5HANDLE (*)(LPCSTR path, int flags, IK5PROGRESSPROC progress,
-                                      int reserved1, int reserved2, int reserved3);
-using PFN_IK5FileType = BOOL (*)(LPCSTR path, int flags, IK5FILEINFO* info);
-using PFN_IK5Resize = IK5IMAGE (*)(const IK5IMAGE* image, int width, int height, int mode,
-                                   IK5PROGRESSPROC progress, int reserved1, int reserved2,
-                                   int reserved3);
-using PFN_IK5Rotation = IK5IMAGE (*)(const IK5IMAGE* image, int angle, int reserved1,
-                                     int reserved2, int reserved3, int reserved4, int reserved5,
-                                     int reserved6, int reserved7, IK5PROGRESSPROC progress,
-                                     int reserved8, int reserved9, int reserved10);
-using PFN_IK5ConvertColor = IK5HANDLE (*)(IK5HANDLE image, int bitsPerPixel, int mode,
-                                          int reserved1, int reserved2, int reserved3,
-                                          int reserved4, int reserved5, int reserved6);
-using PFN_IK5JpegFileSave = BOOL (*)(LPCSTR path, IK5HANDLE image, int flags, int quality,
-                                     int reserved1, LPCSTR comment, IK5PROGRESSPROC progress,
-                                     int reserved2, int reserved3, int reserved4);
-using PFN_IK5FreeMemory = BOOL (*)(IK5HANDLE image);
-using PFN_IK5ImageOut = BOOL (*)(HDC dc, IK5HANDLE image, const RECT* destination, int mode);
-using PFN_IK5GetImageType = BOOL (*)(IK5HANDLE image, IK5IMAGEINFO* info);
+// The entry points' function types, and pointers to them for binding by name. The
+// arguments the program passes as constants are named for what they would control; 0 is
+// always accepted.
+using IK5FileLoadFn = IK5HANDLE(LPCSTR path, int flags, IK5PROGRESSPROC progress, int reserved1,
+                                int reserved2, int reserved3);
+using IK5FileTypeFn = BOOL(LPCSTR path, int flags, IK5FILEINFO* info);
+using IK5ResizeFn = IK5IMAGE(const IK5IMAGE* image, int width, int height, int mode,
+                             IK5PROGRESSPROC progress, int reserved1, int reserved2,
+                             int reserved3);
+using IK5RotationFn = IK5IMAGE(const IK5IMAGE* image, int angle, int reserved1, int reserved2,
+                               int reserved3, int reserved4, int reserved5, int reserved6,
+                               int reserved7, IK5PROGRESSPROC progress, int reserved8,
+                               int reserved9, int reserved10);
+using IK5ConvertColorFn = IK5HANDLE(IK5HANDLE image, int bitsPerPixel, int mode, int reserved1,
+                                    int reserved2, int reserved3, int reserved4, int reserved5,
+                                    int reserved6);
+using IK5JpegFileSaveFn = BOOL(LPCSTR path, IK5HANDLE image, int flags, int quality,
+                               int reserved1, LPCSTR comment, IK5PROGRESSPROC progress,
+                               int reserved2, int reserved3, int reserved4);
+using IK5FreeMemoryFn = BOOL(IK5HANDLE image);
+using IK5ImageOutFn = BOOL(HDC dc, IK5HANDLE image, const RECT* destination, int mode);
+using IK5GetImageTypeFn = BOOL(IK5HANDLE image, IK5IMAGEINFO* info);
+
+using PFN_IK5FileLoad = IK5FileLoadFn*;
+using PFN_IK5FileType = IK5FileTypeFn*;
+using PFN_IK5Resize = IK5ResizeFn*;
+using PFN_IK5Rotation = IK5RotationFn*;
+using PFN_IK5ConvertColor = IK5ConvertColorFn*;
+using PFN_IK5JpegFileSave = IK5JpegFileSaveFn*;
+using PFN_IK5FreeMemory = IK5FreeMemoryFn*;
+using PFN_IK5ImageOut = IK5ImageOutFn*;
+using PFN_IK5GetImageType = IK5GetImageTypeFn*;
 
 } // extern "C"

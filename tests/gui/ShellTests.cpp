@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "GuiTestSupport.h"
+#include "LaunchRecorder.h"
 
 using namespace guitest;
 
@@ -193,16 +194,6 @@ TEST_F(Shell, DroppedFilesArriveAsADropHandle) {
     DragFinish(h);
 }
 
-namespace {
-std::vector<std::string> g_launched;
-BOOL RecordLaunch(LPCSTR program, const char* const* args, int count) {
-    std::string line = program;
-    for (int i = 0; i < count; ++i)
-        line += std::string(" ") + args[i];
-    g_launched.push_back(line);
-    return TRUE;
-}
-} // namespace
 
 TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     LPITEMIDLIST list = nullptr;
@@ -214,8 +205,7 @@ TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     EXPECT_STRNE(info.szDisplayName, "");
     if (info.hIcon)
         DestroyIcon(info.hIcon);
-    g_launched.clear();
-    SetShellLaunchHandler(RecordLaunch);
+    testsupport::LaunchRecorder launches;
     SHELLEXECUTEINFO sei{};
     sei.cbSize = sizeof sei;
     sei.fMask = SEE_MASK_IDLIST;
@@ -227,8 +217,7 @@ TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     sei.fMask = 0;
     sei.lpFile = "/no/such/folder";
     EXPECT_FALSE(ShellExecuteEx(&sei));
-    SetShellLaunchHandler(nullptr);
-    EXPECT_EQ(g_launched, (std::vector<std::string>{"xdg-open /"}));
+    EXPECT_EQ(launches.Launched(), (std::vector<std::string>{"xdg-open /"}));
     char path[MAX_PATH];
     EXPECT_TRUE(SHGetPathFromIDList(list, path));
     EXPECT_STREQ(path, "/");
@@ -245,8 +234,7 @@ TEST_F(Shell, AProgramStartsByItsPathInQuotesButNotWithItsParametersInTheName) {
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const std::string path = program.toStdString();
-    g_launched.clear();
-    SetShellLaunchHandler(RecordLaunch);
+    testsupport::LaunchRecorder launches;
     const std::string quoted = "\"" + path + "\"";
     EXPECT_GT(reinterpret_cast<INT_PTR>(
                   ShellExecute(nullptr, nullptr, quoted.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
@@ -256,8 +244,7 @@ TEST_F(Shell, AProgramStartsByItsPathInQuotesButNotWithItsParametersInTheName) {
     EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, nullptr, withParameters.c_str(),
                                                      nullptr, nullptr, SW_SHOWNORMAL)),
               32);
-    SetShellLaunchHandler(nullptr);
-    EXPECT_EQ(g_launched, (std::vector<std::string>{path}));
+    EXPECT_EQ(launches.Launched(), (std::vector<std::string>{path}));
 }
 
 TEST_F(Shell, ImageListsDrawMaskedImagesAtTheirSize) {

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "MessageBoxes.h"
+#include "LaunchRecorder.h"
 #include "GuiInternal.h" // the widget behind a window, to feed it toolkit input
 #include "ShellApi.h"
 #include "app/QuillsnapApp.h"
@@ -25,15 +26,6 @@
 
 namespace uitest {
 namespace {
-
-std::vector<std::string> g_launched;
-BOOL RecordLaunch(LPCSTR program, const char* const* args, int count) {
-    std::string line = program;
-    for (int i = 0; i < count; ++i)
-        line += std::string(" ") + args[i];
-    g_launched.push_back(line);
-    return TRUE;
-}
 
 void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << text;
@@ -68,15 +60,7 @@ private:
 
 class AppCommandsTest : public UiWindowTest {
 protected:
-    void SetUp() override {
-        UiWindowTest::SetUp();
-        g_launched.clear();
-        SetShellLaunchHandler(RecordLaunch);
-    }
-    void TearDown() override {
-        SetShellLaunchHandler(nullptr);
-        UiWindowTest::TearDown();
-    }
+    testsupport::LaunchRecorder launches;
     std::string Path(const std::string& relative) const { return dir.Path() + "/" + relative; }
 };
 
@@ -107,7 +91,7 @@ TEST_F(AppCommandsTest, StartMailerRunsTheMailtoHandlersProgramWithoutItsParamet
         frame->SendMessage(WM_COMMAND, ID_START_MAILER, 0);
         EXPECT_TRUE(boxes.shown.empty());
     }
-    EXPECT_EQ(g_launched, (std::vector<std::string>{program}));
+    EXPECT_EQ(launches.Launched(), (std::vector<std::string>{program}));
 
     // Without a handler the user is told, and nothing starts.
     WriteFile(Path("config/mimeapps.list"), "[Default Applications]\n");
@@ -116,13 +100,13 @@ TEST_F(AppCommandsTest, StartMailerRunsTheMailtoHandlersProgramWithoutItsParamet
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "メーラーの起動が出来ません。");
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(g_launched.size(), 1u);
+    EXPECT_EQ(launches.Launched().size(), 1u);
 }
 
 TEST_F(AppCommandsTest, MyComputerOpensTheFileSystemRoot) {
     ASSERT_NO_FATAL_FAILURE(Open());
     frame->SendMessage(WM_COMMAND, ID_OPEN_MY_COMPUTER, 0);
-    EXPECT_EQ(g_launched, (std::vector<std::string>{"xdg-open /"}));
+    EXPECT_EQ(launches.Launched(), (std::vector<std::string>{"xdg-open /"}));
 }
 
 // Presses or releases Ctrl on a window of the program, as the keyboard would.

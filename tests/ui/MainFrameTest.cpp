@@ -94,6 +94,21 @@ TEST_F(MainFrameTest, CloseWritesSplitterHeightAndRestoredPlacement) {
     EXPECT_EQ(ReadSetting("WindowCY"), 620);
 }
 
+TEST_F(MainFrameTest, ClosingWhileMaximizedStoresTheRestoredRectangle) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    frame->MoveWindow(60, 70, 880, 620);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    DrainMessages();
+    ASSERT_TRUE(frame->IsZoomed());
+    frame->SendMessage(WM_CLOSE);
+    frame = nullptr;
+    DrainMessages();
+    EXPECT_EQ(ReadSetting("WindowX"), 60);
+    EXPECT_EQ(ReadSetting("WindowY"), 70);
+    EXPECT_EQ(ReadSetting("WindowCX"), 880);
+    EXPECT_EQ(ReadSetting("WindowCY"), 620);
+}
+
 TEST_F(MainFrameTest, SizingStopsAtTheMinimum) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const int minWidth = 700 + 4 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
