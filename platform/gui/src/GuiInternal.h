@@ -124,7 +124,6 @@ struct Window {
     bool acceptFiles = false;
     int settingGeometry = 0; // the layer itself is moving or sizing the window
     QRect lastFrame;         // the frame rectangle last seen, for WM_SIZING
-    QSize frameExtra{0, 0};  // what the window manager's frame adds to a top-level window
     HCURSOR cursor{};
     std::unique_ptr<ControlBase> control;
     std::unique_ptr<DialogState> dialog;

@@ -275,36 +275,25 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-// A top-level window's rectangle is its outer rectangle, frame included, as on
-// Windows. The toolkit sizes the inside and learns the window manager's frame
-// only once the window is shown; when that frame appears or changes, the
-// inside shrinks by as much so that the window keeps the size it was given.
-static void KeepOuterSize(Window* w) {
-    QWidget* f = w->frame;
-    if (!f || w->IsChild() || !f->isVisible())
-        return;
-    QSize extra = f->frameGeometry().size() - f->size();
-    if (extra == w->frameExtra)
-        return;
-    QSize delta = extra - w->frameExtra;
-    w->frameExtra = extra;
-    if (w->maximized || w->minimized || delta.isNull())
-        return;
-    ++w->settingGeometry;
-    f->resize((f->size() - delta).expandedTo(QSize(1, 1)));
-    --w->settingGeometry;
+// A top-level window's rectangle: where the toolkit places it (the position
+// move() sets, the window manager's decoration included) with the size of the
+// window itself. The window manager draws its frame and caption around that
+// size, as the layer's non-client area of a captioned window is empty, so a
+// window made at a size keeps it, a dialog keeps its template's client size,
+// and a stored placement comes back unchanged.
+static QRect TopLevelRect(const QWidget* f) {
+    return QRect(f->frameGeometry().topLeft(), f->size());
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*) {
     Window* w = W(m_hwnd);
     if (!w)
         return;
-    KeepOuterSize(w);
     if (!(w->style & WS_CHILD) && !w->settingGeometry && !w->lastFrame.isNull() && !w->maximized &&
         (w->style & WS_THICKFRAME)) {
         // The user sized the window: the window procedure may correct the
         // rectangle through WM_SIZING, with the edge that moved.
-        QRect now = frameGeometry(), was = w->lastFrame;
+        QRect now = TopLevelRect(this), was = w->lastFrame;
         bool left = now.left() != was.left(), top = now.top() != was.top();
         bool right = now.right() != was.right(), bottom = now.bottom() != was.bottom();
         WPARAM side = top      ? (left    ? WMSZ_TOPLEFT
@@ -322,27 +311,24 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
             return;
         if (!(r == asked)) {
             ++w->settingGeometry;
-            QSize extra = frameGeometry().size() - size();
             move(r.left, r.top);
-            resize(QSize(r.right - r.left, r.bottom - r.top) - extra);
+            resize(QSize(r.right - r.left, r.bottom - r.top));
             --w->settingGeometry;
         }
     }
-    w->lastFrame = frameGeometry();
+    w->lastFrame = TopLevelRect(this);
     LayoutFrame(w);
     if (!(w->style & WS_CHILD)) {
         if (!w->maximized && !w->minimized)
-            w->normalRect = ToRect(frameGeometry());
+            w->normalRect = ToRect(TopLevelRect(this));
         SendGeometryMessages(w);
     }
 }
 
 void FrameWidget::moveEvent(QMoveEvent*) {
     if (Window* w = W(m_hwnd)) {
-        if (!(w->style & WS_CHILD)) {
-            KeepOuterSize(w);
+        if (!(w->style & WS_CHILD))
             SendGeometryMessages(w);
-        }
     }
 }
 
@@ -1035,8 +1021,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                 f->showNormal();
                 QRect r = ToQt(w->normalRect);
                 f->move(r.topLeft());
-                f->resize((r.size() - (f->frameGeometry().size() - f->size()))
-                              .expandedTo(QSize(1, 1)));
+                f->resize(r.size().expandedTo(QSize(1, 1)));
             }
         }
         f->show();
@@ -1059,7 +1044,6 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         break;
     }
     if (show && !wasVisible) {
-        KeepOuterSize(w);
         LayoutFrame(w);
         InvalidateAll(w, true);
     }
@@ -1102,7 +1086,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!W(hwnd))
         return FALSE;
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-        QRect geo = w->IsChild() ? f->geometry() : f->frameGeometry();
+        QRect geo = w->IsChild() ? f->geometry() : TopLevelRect(f);
         QPoint pos = (flags & SWP_NOMOVE) ? geo.topLeft() : QPoint(x, y);
         QSize size = (flags & SWP_NOSIZE) ? geo.size() : QSize(std::max(cx, 0), std::max(cy, 0));
         ++w->settingGeometry;
@@ -1113,9 +1097,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (w->IsChild()) {
             f->setGeometry(QRect(pos, size));
         } else {
-            QSize extra = f->frameGeometry().size() - f->size();
             f->move(pos);
-            f->resize((size - extra).expandedTo(QSize(1, 1)));
+            f->resize(size.expandedTo(QSize(1, 1)));
             if (!w->maximized && !w->minimized)
                 w->normalRect = ToRect(QRect(pos, size));
         }
@@ -1159,7 +1142,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
         QPoint tl = f->mapToGlobal(QPoint(0, 0));
         *rect = ToRect(QRect(tl, f->size()));
     } else {
-        *rect = ToRect(f->frameGeometry());
+        *rect = ToRect(TopLevelRect(f));
     }
     return TRUE;
 }
