@@ -222,29 +222,16 @@ public:
     QWidget* CreateWidget(QWidget* parent, const CREATESTRUCT&) override {
         m_bar = new QScrollBar((m_style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
         QObject::connect(m_bar, &QAbstractSlider::actionTriggered, m_bar, [this](int action) {
-            WORD code;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd:
-                code = SB_LINEDOWN;
-                break;
-            case QAbstractSlider::SliderSingleStepSub:
-                code = SB_LINEUP;
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                code = SB_PAGEDOWN;
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                code = SB_PAGEUP;
-                break;
-            case QAbstractSlider::SliderMove:
+            const int code = ScrollCodeOfAction(action);
+            if (code == SB_THUMBTRACK) {
                 m_info.nTrackPos = m_bar->sliderPosition();
                 Report(SB_THUMBTRACK, m_bar->sliderPosition());
                 return;
-            default:
-                return;
             }
+            if (code < 0)
+                return;
             m_bar->setSliderPosition(m_info.nPos);
-            Report(code, m_info.nPos);
+            Report(static_cast<WORD>(code), m_info.nPos);
         });
         QObject::connect(m_bar, &QAbstractSlider::sliderReleased, m_bar,
                          [this] { Report(SB_THUMBPOSITION, m_bar->sliderPosition()); });

@@ -179,6 +179,9 @@ bool RunModalLoop(const std::function<bool()>& done, int filterCode,
 // that loop: the owner's top-level window is disabled meanwhile and activated
 // again afterwards. Returns the dialog's result (QDialog::Accepted or Rejected).
 int RunToolkitDialog(QDialog& dialog, HWND owner, int filterCode);
+// The SB_ code of a toolkit scroll bar action (a QAbstractSlider::SliderAction),
+// or -1 for an action that has none.
+int ScrollCodeOfAction(int action);
 // The widget of an owner window's top-level window, to parent a toolkit dialog.
 QWidget* OwnerWidget(HWND owner);
 // Delivers a toolkit event to a widget past the layer's event filters.

@@ -46,26 +46,8 @@ public:
         });
         QObject::connect(
             m_list->verticalScrollBar(), &QScrollBar::actionTriggered, m_list, [this](int action) {
-                WORD code = SB_ENDSCROLL;
-                switch (action) {
-                case QAbstractSlider::SliderSingleStepAdd:
-                    code = SB_LINEDOWN;
-                    break;
-                case QAbstractSlider::SliderSingleStepSub:
-                    code = SB_LINEUP;
-                    break;
-                case QAbstractSlider::SliderPageStepAdd:
-                    code = SB_PAGEDOWN;
-                    break;
-                case QAbstractSlider::SliderPageStepSub:
-                    code = SB_PAGEUP;
-                    break;
-                case QAbstractSlider::SliderMove:
-                    code = SB_THUMBTRACK;
-                    break;
-                default:
-                    break;
-                }
+                const int known = ScrollCodeOfAction(action);
+                const WORD code = known < 0 ? SB_ENDSCROLL : static_cast<WORD>(known);
                 SendMessage(m_hwnd, WM_VSCROLL,
                             MAKEWPARAM(code, static_cast<WORD>(
                                                  m_list->verticalScrollBar()->sliderPosition())),

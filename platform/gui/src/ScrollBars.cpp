@@ -80,36 +80,17 @@ QScrollBar* BarWidget(Window* w, int bar, bool create) {
         if (!win)
             return;
         ScrollBarState* st = StateOf(win, bar);
-        WORD code;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
-        case QAbstractSlider::SliderMove:
+        const int code = ScrollCodeOfAction(action);
+        if (code == SB_THUMBTRACK) {
             st->info.nTrackPos = sb->sliderPosition();
             Notify(hwnd, bar, SB_THUMBTRACK, sb->sliderPosition());
             return;
-        default:
-            return;
         }
+        if (code < 0)
+            return;
         // The bar does not move by itself: the window procedure sets the position.
         sb->setSliderPosition(st->info.nPos);
-        Notify(hwnd, bar, code, st->info.nPos);
+        Notify(hwnd, bar, static_cast<WORD>(code), st->info.nPos);
         if (W(hwnd))
             Notify(hwnd, bar, SB_ENDSCROLL, st->info.nPos);
     });
@@ -129,6 +110,27 @@ QScrollBar* BarWidget(Window* w, int bar, bool create) {
 }
 
 } // namespace
+
+int ScrollCodeOfAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBTRACK;
+    default:
+        return -1;
+    }
+}
 
 void PositionScrollBars(Window* w, const QRect& area) {
     int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
