@@ -1,8 +1,8 @@
-#include "AddressHistory.h"
+#include "address/AddressHistory.h"
 
-#include "MapiMail.h"
-#include "PathUtil.h"
-#include "ProfileUtil.h"
+#include "mail/MapiMail.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // LoadFromFile and emptied again by SaveToFile; every change goes load, change, save.
 #pragma once
 
-#include "RecipientSet.h"
+#include "address/RecipientSet.h"
 
 class CMapiMail;
 

@@ -1,4 +1,4 @@
-#include "RecipientSet.h"
+#include "address/RecipientSet.h"
 
 bool CRecipientSet::operator==(const CRecipientSet& other) const {
     if (m_pairs.GetSize() != other.m_pairs.GetSize())

@@ -2,7 +2,7 @@
 // Serialised as a 4-byte signed pair count followed by name and address strings.
 #pragma once
 
-#include "AddressPair.h"
+#include "address/AddressPair.h"
 #include "Archive.h"
 #include "Collections.h"
 

@@ -1,7 +1,7 @@
-#include "AboutDlg.h"
+#include "app/AboutDlg.h"
 
-#include "PathUtil.h"
-#include "Resource.h"
+#include "settings/PathUtil.h"
+#include "res/Resource.h"
 
 CString FormatProgramVersion(bool readable, DWORD versionMS, DWORD versionLS) {
     CString text;

@@ -1,4 +1,4 @@
-#include "MailerCommand.h"
+#include "app/MailerCommand.h"
 
 CString MailerProgramFromCommand(const char* commandText) {
     CString text(commandText ? commandText : "");

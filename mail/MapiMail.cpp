@@ -1,4 +1,4 @@
-#include "MapiMail.h"
+#include "mail/MapiMail.h"
 
 #include "WinBase.h"
 

@@ -5,8 +5,8 @@
 
 #include "Collections.h"
 #include "MAPI.h"
-#include "MailAttachment.h"
-#include "MailRecipient.h"
+#include "mail/MailAttachment.h"
+#include "mail/MailRecipient.h"
 
 class CMapiMail {
 public:

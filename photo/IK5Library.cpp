@@ -1,5 +1,5 @@
 // Run-time binding of the imaging library.
-#include "IK5Library.h"
+#include "photo/IK5Library.h"
 
 #include "WinBase.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Collections.h"
-#include "PhotoProgress.h"
+#include "photo/PhotoProgress.h"
 #include "WinTypes.h"
 
 // A progress window: reports, shows the current file, and is closed by its

@@ -1,9 +1,9 @@
-#include "PhotoItem.h"
+#include "photo/PhotoItem.h"
 
-#include "IK5Library.h"
-#include "PathUtil.h"
-#include "PhotoProgress.h"
-#include "SetupInfo.h"
+#include "photo/IK5Library.h"
+#include "settings/PathUtil.h"
+#include "photo/PhotoProgress.h"
+#include "settings/SetupInfo.h"
 #include "WinBase.h"
 
 #include <set>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "IK5.h"
-#include "PhotoFileInfo.h"
+#include "photo/PhotoFileInfo.h"
 #include "WinTypes.h"
 
 class CSetupInfo;

@@ -1,4 +1,4 @@
-#include "PhotoProgress.h"
+#include "photo/PhotoProgress.h"
 
 CProgressReport* CurrentProgressDialog = nullptr;
 bool ProgressCancelled = false;
@@ -9,7 +9,7 @@ int ReportPhaseProgress(PhotoPhase phase, int percent) {
     return CurrentProgressDialog->ReportProgress(static_cast<int>(phase) * 100 + percent) ? 1 : 0;
 }
 
-#include "PhotoDialogs.h"
+#include "photo/PhotoDialogs.h"
 
 CreateProgressWindowFunction CreateProgressWindowHook = nullptr;
 ShowLoadErrorsFunction ShowLoadErrorsHook = nullptr;

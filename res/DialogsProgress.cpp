@@ -1,4 +1,4 @@
-#include "DialogsProgress.h"
+#include "res/DialogsProgress.h"
 
 #include "CommCtrl.h"
 #include "GuiResources.h"

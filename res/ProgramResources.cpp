@@ -1,12 +1,12 @@
 // The program's resources as the GUI layer reads them: string table, main
 // menu, accelerators, tool bar, icons and the dialog templates of the about
 // box, the resize bar and the compose form.
-#include "ProgramResources.h"
+#include "res/ProgramResources.h"
 
 #include "CommCtrl.h"
 #include "GuiResources.h"
-#include "ImageData.h"
-#include "Resource.h"
+#include "res/ImageData.h"
+#include "res/Resource.h"
 #include "WinGdi.h"
 
 namespace {

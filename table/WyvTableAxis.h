@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Exceptions.h"
-#include "WyvTableDefs.h"
+#include "table/WyvTableDefs.h"
 
 #include <algorithm>
 #include <memory>

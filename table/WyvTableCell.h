@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CString.h"
-#include "WyvTableDefs.h"
+#include "table/WyvTableDefs.h"
 
 class CWyvTableCell {
 public:

@@ -2,7 +2,7 @@
 // its cells draw their images from (owned by the caller).
 #pragma once
 
-#include "WyvTableCell.h"
+#include "table/WyvTableCell.h"
 
 class CWyvTableColumn {
 public:

@@ -1,7 +1,7 @@
-#include "WyvTableCtrl.h"
+#include "table/WyvTableCtrl.h"
 
-#include "WyvTableDragWnd.h"
-#include "WyvTablePainter.h"
+#include "table/WyvTableDragWnd.h"
+#include "table/WyvTablePainter.h"
 
 #include <cstring>
 

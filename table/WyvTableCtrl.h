@@ -9,7 +9,7 @@
 #include "Controls.h"
 #include "MessageMapEntries.h"
 #include "Wnd.h"
-#include "WyvTableInteraction.h"
+#include "table/WyvTableInteraction.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "WyvTableDragWnd.h"
+#include "table/WyvTableDragWnd.h"
 
-#include "WyvTableCtrl.h"
-#include "WyvTableGeometry.h"
+#include "table/WyvTableCtrl.h"
+#include "table/WyvTableGeometry.h"
 
 #include <cstdlib>
 #include <cstring>

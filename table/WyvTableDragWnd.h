@@ -5,7 +5,7 @@
 
 #include "MessageMapEntries.h"
 #include "Wnd.h"
-#include "WyvTableCell.h"
+#include "table/WyvTableCell.h"
 
 class CWyvTableCtrl;
 

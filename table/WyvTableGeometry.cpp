@@ -1,4 +1,4 @@
-#include "WyvTableGeometry.h"
+#include "table/WyvTableGeometry.h"
 
 #include "WinGdi.h"
 

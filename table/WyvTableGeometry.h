@@ -3,7 +3,7 @@
 // hit testing and the drag window.
 #pragma once
 
-#include "WyvTableColumn.h"
+#include "table/WyvTableColumn.h"
 
 struct WYVTABLE_TEXTORIGIN {
     POINT pt;   // x per the alignment mode, y the top of the text

@@ -1,6 +1,6 @@
-#include "WyvTableInteraction.h"
+#include "table/WyvTableInteraction.h"
 
-#include "WyvTableGeometry.h"
+#include "table/WyvTableGeometry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // simulated without a window.
 #pragma once
 
-#include "WyvTableModel.h"
+#include "table/WyvTableModel.h"
 
 class CWyvTableInteraction : public CWyvTableModel {
 public:

@@ -1,5 +1,5 @@
 // Content geometry, the data area, scroll bars and the visible range.
-#include "WyvTableModel.h"
+#include "table/WyvTableModel.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Building the table, rows, texts, sizes, order and formats.
-#include "WyvTableModel.h"
+#include "table/WyvTableModel.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,9 +8,9 @@
 
 #include "CommCtrl.h"
 #include "WinUser.h"
-#include "WyvTableAxis.h"
-#include "WyvTableColumn.h"
-#include "WyvTableRow.h"
+#include "table/WyvTableAxis.h"
+#include "table/WyvTableColumn.h"
+#include "table/WyvTableRow.h"
 
 class CWyvTableModel {
 public:

@@ -1,8 +1,8 @@
-#include "WyvTablePainter.h"
+#include "table/WyvTablePainter.h"
 
 #include "CommCtrl.h"
 #include "WinUser.h"
-#include "WyvTableGeometry.h"
+#include "table/WyvTableGeometry.h"
 
 #include <algorithm>
 #include <cstdlib>

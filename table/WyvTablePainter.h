@@ -5,7 +5,7 @@
 #pragma once
 
 #include "WinGdi.h"
-#include "WyvTableModel.h"
+#include "table/WyvTableModel.h"
 
 #include <utility>
 #include <vector>

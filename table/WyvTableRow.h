@@ -3,7 +3,7 @@
 // cell of physical column c).
 #pragma once
 
-#include "WyvTableCell.h"
+#include "table/WyvTableCell.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 // Notifications to the owner, row selection, focus, check states and sorting.
-#include "WyvTableModel.h"
+#include "table/WyvTableModel.h"
 
 #include <algorithm>
 #include <climits>

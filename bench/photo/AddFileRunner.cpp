@@ -1,8 +1,8 @@
 #include "AddFileRunner.h"
 
-#include "IK5Library.h"
-#include "ProfileUtil.h"
-#include "photo/QuillsnapDoc.h"
+#include "photo/IK5Library.h"
+#include "settings/ProfileUtil.h"
+#include "doc/QuillsnapDoc.h"
 #include "WinBase.h"
 
 #include <cstdlib>

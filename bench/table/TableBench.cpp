@@ -2,10 +2,10 @@
 // an image column, three check-box columns, then name, address and group.
 #include "WinGdi.h"
 #include "WinUser.h"
-#include "WyvTableCtrl.h"
-#include "WyvTableDragWnd.h"
-#include "WyvTableModel.h"
-#include "WyvTablePainter.h"
+#include "table/WyvTableCtrl.h"
+#include "table/WyvTableDragWnd.h"
+#include "table/WyvTableModel.h"
+#include "table/WyvTablePainter.h"
 
 #include <chrono>
 

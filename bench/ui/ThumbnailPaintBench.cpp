@@ -4,15 +4,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/ui_paint_bench
 #include "DocTemplate.h"
-#include "MainFrame.h"
-#include "PathUtil.h"
-#include "ProfileUtil.h"
-#include "ProgramResources.h"
+#include "ui/frame/MainFrame.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
+#include "res/ProgramResources.h"
 #include "app/QuillsnapApp.h"
-#include "photo/QuillsnapDoc.h"
-#include "Resource.h"
-#include "ThumbnailView.h"
-#include "UiMessages.h"
+#include "doc/QuillsnapDoc.h"
+#include "res/Resource.h"
+#include "ui/thumbnail/ThumbnailView.h"
+#include "ui/common/UiMessages.h"
 
 #include <benchmark/benchmark.h>
 

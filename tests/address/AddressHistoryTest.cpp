@@ -1,6 +1,6 @@
-#include "AddressHistory.h"
-#include "MapiMail.h"
-#include "ProfileUtil.h"
+#include "address/AddressHistory.h"
+#include "mail/MapiMail.h"
+#include "settings/ProfileUtil.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

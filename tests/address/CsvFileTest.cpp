@@ -1,4 +1,4 @@
-#include "CsvFile.h"
+#include "address/CsvFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "DocTestSupport.h"
-#include "MapiMail.h"
-#include "ProfileUtil.h"
+#include "mail/MapiMail.h"
+#include "settings/ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
 

@@ -4,9 +4,9 @@
 // recording Simple MAPI provider.
 #pragma once
 
-#include "PhotoDialogs.h"
+#include "photo/PhotoDialogs.h"
 #include "PhotoTestSupport.h"
-#include "photo/QuillsnapDoc.h"
+#include "doc/QuillsnapDoc.h"
 #include "Recorder.h"
 #include "WinUser.h"
 

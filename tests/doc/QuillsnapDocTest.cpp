@@ -2,11 +2,11 @@
 // recipients, a new mail, re-resizing, saving, and command enabling.
 #include "DocFixture.h"
 
-#include "AddressHistory.h"
+#include "address/AddressHistory.h"
 #include "CmdTarget.h"
 #include "CmdUI.h"
 #include "Profile.h"
-#include "Resource.h"
+#include "res/Resource.h"
 
 #include <filesystem>
 

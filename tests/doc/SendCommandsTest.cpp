@@ -1,7 +1,7 @@
 // The send and address book commands, against the recording mail provider.
 #include "DocFixture.h"
 
-#include "AddressHistory.h"
+#include "address/AddressHistory.h"
 #include "Profile.h"
 
 using doctest::TestDoc;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "IK5Library.h"
+#include "photo/IK5Library.h"
 #include "WinBase.h"
 
 #if defined(__SANITIZE_ADDRESS__)

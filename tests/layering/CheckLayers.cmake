@@ -1,8 +1,50 @@
-# Fails when a source file includes something its layer may not use:
-# the program's folders never include Qt, and no layer includes a layer above it
-# (program -> framework -> gui -> core).
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source file includes something its layer may not use.
+#  - The program's folders and the platform's core and framework never include Qt.
+#  - No platform layer includes a layer above it (program -> framework -> gui -> core).
+#  - The program's headers are included by folder ("settings/SetupInfo.h"), and a program
+#    folder includes only the folders its row of the table below allows: nothing upward,
+#    nothing sideways that the table does not name. app/ is included by nobody.
+# SOURCE_DIR is the tree to check (a scratch copy in the self-test).
 set(root ${SOURCE_DIR})
 set(errors "")
+
+# Program folders, lowest first, each with the program folders it may include.
+# Windows live under ui/, one subfolder per family; models never include ui/.
+set(program_folders
+    res settings mail address photo doc table
+    ui/common ui/adding ui/preview ui/setup ui/addressbook ui/compose ui/thumbnail ui/frame
+    app)
+set(allow_res "")
+set(allow_settings "")
+set(allow_mail "")
+set(allow_address "settings;mail")
+set(allow_photo "settings")
+set(allow_doc "res;settings;mail;address;photo")
+set(allow_table "")
+set(allow_ui/common "res;settings;photo")
+set(allow_ui/adding "res;settings;photo;ui/common")
+set(allow_ui/preview "res;settings;photo;doc;ui/common")
+set(allow_ui/setup "res;settings;ui/common")
+set(allow_ui/addressbook "res;settings;mail;address;doc;table;ui/common")
+set(allow_ui/compose "res;settings;mail;address;photo;doc;ui/common;ui/addressbook")
+set(allow_ui/thumbnail "res;settings;photo;doc;ui/common;ui/adding;ui/preview")
+set(allow_ui/frame "res;settings;photo;doc;ui/common;ui/adding;ui/compose;ui/thumbnail;ui/setup")
+set(allow_app "res;settings;mail;address;photo;doc;table;ui/common;ui/adding;ui/preview;ui/setup;ui/addressbook;ui/compose;ui/thumbnail;ui/frame")
+
+# The folder of a program path ("ui/frame/MainFrame.h" -> "ui/frame"), or "" when the path
+# names no program folder.
+function(folder_of path folders out)
+  set(found "")
+  foreach(folder ${${folders}})
+    string(LENGTH "${folder}/" n)
+    string(SUBSTRING "${path}" 0 ${n} head)
+    if(head STREQUAL "${folder}/")
+      set(found ${folder})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 function(check_folder folder regex what)
   file(GLOB_RECURSE files ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
@@ -18,12 +60,11 @@ function(check_folder folder regex what)
 endfunction()
 
 set(qt "[<\"]Q[A-Za-z]+(/|>|\")|[<\"]Qt[A-Za-z]+/")
-foreach(folder app photo mail address ui table res platform/framework)
+foreach(folder ${program_folders} platform/framework platform/core)
   check_folder(${folder} "${qt}" "includes Qt")
 endforeach()
-check_folder(platform/core "${qt}" "includes Qt")
 
-# Headers of the upper layers, by name, that a lower layer must not include.
+# Headers of the upper platform layers, by name, that a lower layer must not include.
 file(GLOB framework_headers RELATIVE ${root}/platform/framework/include ${root}/platform/framework/include/*.h)
 file(GLOB gui_headers RELATIVE ${root}/platform/gui/include ${root}/platform/gui/include/*.h)
 foreach(h ${framework_headers})
@@ -34,6 +75,40 @@ endforeach()
 foreach(h ${gui_headers})
   string(REPLACE "." "\\." h ${h})
   check_folder(platform/core "[<\"]${h}[>\"]" "core includes the gui layer")
+endforeach()
+
+# Every program header, by its bare name: including one without its folder is an error.
+set(program_headers "")
+foreach(folder ${program_folders})
+  file(GLOB hs RELATIVE ${root}/${folder} ${root}/${folder}/*.h)
+  list(APPEND program_headers ${hs})
+endforeach()
+
+# The program's folders against the table; the platform, the imaging library and the mail
+# provider include no program folder at all.
+set(checked ${program_folders} platform/core platform/gui platform/framework ik5 mapi)
+foreach(folder ${checked})
+  file(GLOB_RECURSE files ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
+  set(allowed "${allow_${folder}}")
+  foreach(f ${files})
+    file(RELATIVE_PATH rel ${root} ${f})
+    folder_of("${rel}" checked own)
+    if(NOT own STREQUAL folder)
+      continue() # a file of a deeper folder is checked with that folder
+    endif()
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" target "${line}")
+      folder_of("${target}" program_folders to)
+      if(to STREQUAL "")
+        if(target IN_LIST program_headers AND NOT target MATCHES "/")
+          set(errors "${errors}\n  ${rel}: program header without its folder: ${line}")
+        endif()
+      elseif(NOT to STREQUAL folder AND NOT to IN_LIST allowed)
+        set(errors "${errors}\n  ${rel}: ${folder} may not include ${to}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
 endforeach()
 
 if(errors)

@@ -1,4 +1,4 @@
-#include "MapiMail.h"
+#include "mail/MapiMail.h"
 #include "Recorder.h"
 #include "TempDir.h"
 #include "WinBase.h"

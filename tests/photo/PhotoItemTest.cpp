@@ -1,10 +1,10 @@
 // The photo item: size rules, naming, the resize pipeline with its progress and
 // cancel, rotation, and the release of every image the pipeline makes.
-#include "PhotoItem.h"
+#include "photo/PhotoItem.h"
 
 #include "PhotoTestSupport.h"
-#include "ProfileUtil.h"
-#include "SetupInfo.h"
+#include "settings/ProfileUtil.h"
+#include "settings/SetupInfo.h"
 #include "TempDir.h"
 #include "WinBase.h"
 

@@ -4,8 +4,8 @@
 // recording progress window.
 #pragma once
 
-#include "IK5Library.h"
-#include "PhotoProgress.h"
+#include "photo/IK5Library.h"
+#include "photo/PhotoProgress.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Not a test: a populated table in a real window, to look at under Xvfb.
 // Usage: table_demo [milliseconds before quitting, default 4000]
-#include "WyvTableCtrl.h"
+#include "table/WyvTableCtrl.h"
 
 #include <cstdlib>
 #include <string>

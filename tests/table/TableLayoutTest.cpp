@@ -1,7 +1,7 @@
 // Layout, scroll bars, visible ranges, hit-test geometry and the pure text and
 // box geometry, all from tables of cases.
 #include "TableTestSupport.h"
-#include "WyvTableGeometry.h"
+#include "table/WyvTableGeometry.h"
 
 #include "WinGdi.h"
 

@@ -3,8 +3,8 @@
 // check boxes, focus frames, selection colours, hover colours, text origins and
 // the disabled grey.
 #include "TableTestSupport.h"
-#include "WyvTableGeometry.h"
-#include "WyvTablePainter.h"
+#include "table/WyvTableGeometry.h"
+#include "table/WyvTablePainter.h"
 
 #include "WinGdi.h"
 

@@ -2,7 +2,7 @@
 // an owner whose answers the test chooses.
 #pragma once
 
-#include "WyvTableInteraction.h"
+#include "table/WyvTableInteraction.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The table as a window: created from its class name like a dialog template
 // item, attached by subclassing, and driven by the messages a user's actions
 // produce. The owner is a real window that answers the notifications.
-#include "WyvTableCtrl.h"
+#include "table/WyvTableCtrl.h"
 
 #include "WinGdi.h"
 

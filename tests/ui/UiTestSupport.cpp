@@ -1,10 +1,10 @@
 #include "UiTestSupport.h"
 
-#include "PathUtil.h"
-#include "ProfileUtil.h"
-#include "ProgramResources.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
+#include "res/ProgramResources.h"
 #include "app/QuillsnapApp.h"
-#include "ResizeingDialog.h"
+#include "ui/adding/ResizeingDialog.h"
 
 namespace uitest {
 

@@ -5,13 +5,13 @@
 
 #include "TempDir.h"
 
-#include "ComposePane.h"
+#include "ui/compose/ComposePane.h"
 #include "DocTemplate.h"
-#include "MainFrame.h"
-#include "photo/QuillsnapDoc.h"
-#include "Resource.h"
-#include "ThumbnailView.h"
-#include "UiMessages.h"
+#include "ui/frame/MainFrame.h"
+#include "doc/QuillsnapDoc.h"
+#include "res/Resource.h"
+#include "ui/thumbnail/ThumbnailView.h"
+#include "ui/common/UiMessages.h"
 #include "View.h"
 #include "WinApp.h"
 

@@ -1,0 +1,90 @@
+#include "settings/PathUtil.h"
+
+#include "FileVersion.h"
+#include "WinBase.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+CString GetProgramFolder() {
+    char path[MAX_PATH * 16];
+    if (!GetModuleFileName(nullptr, path, sizeof path))
+        return CString();
+    return PathFolder(path);
+}
+
+CString PathJoin(const char* folder, const char* name) {
+    CString a(folder), b(name);
+    a.TrimRight('/');
+    b.TrimLeft('/');
+    return a + "/" + b;
+}
+
+CString PathFileName(const char* path) {
+    CString p(path);
+    return p.Mid(p.ReverseFind('/') + 1);
+}
+
+CString PathFolder(const char* path) {
+    CString p(path);
+    int slash = p.ReverseFind('/');
+    if (slash < 0)
+        return CString();
+    if (slash == 0)
+        return CString("/");
+    return p.Left(slash);
+}
+
+CString PathWithoutExtension(const char* path) {
+    CString p(path);
+    int dot = p.ReverseFind('.');
+    if (dot < 0 || dot < p.ReverseFind('/'))
+        return p;
+    return p.Left(dot);
+}
+
+namespace {
+enum class Kind { missing, folder, file };
+Kind KindOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Kind::missing;
+    return S_ISDIR(st.st_mode) ? Kind::folder : Kind::file;
+}
+} // namespace
+
+bool CreateFolderTree(const char* path) {
+    if (!path || path[0] != '/')
+        return false;
+    std::string p(path);
+    if (p == "/")
+        return true;
+    switch (KindOf(p)) {
+    case Kind::folder:
+        return true;
+    case Kind::file:
+        return false;
+    case Kind::missing:
+        break;
+    }
+    if (p.back() == '/')
+        p.pop_back();
+    // '/' is ASCII, so it never occurs inside a UTF-8 multi-byte character.
+    for (size_t pos = 1; pos <= p.size(); ++pos) {
+        if (pos < p.size() && p[pos] != '/')
+            continue;
+        std::string prefix = p.substr(0, pos);
+        if (prefix.empty() || prefix.back() == '/')
+            continue;
+        Kind kind = KindOf(prefix);
+        if (kind == Kind::file)
+            return false;
+        if (kind == Kind::missing && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+bool GetFileVersion(const char* programPath, DWORD& versionMS, DWORD& versionLS) {
+    return ReadFixedFileVersion(programPath, versionMS, versionLS);
+}

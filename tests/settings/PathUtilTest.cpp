@@ -1,0 +1,105 @@
+#include "settings/PathUtil.h"
+#include "Collections.h"
+#include "settings/ProfileUtil.h"
+#include "TempDir.h"
+#include "WinBase.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+struct PathRow {
+    const char* path;
+    const char* fileName;
+    const char* folder;
+    const char* withoutExtension;
+};
+
+TEST(PathUtil, SplitsNativePaths) {
+    const PathRow rows[] = {
+        {"/Photos/IMG_1.JPG", "IMG_1.JPG", "/Photos", "/Photos/IMG_1"},
+        {"/IMG.jpg", "IMG.jpg", "/", "/IMG"},
+        {"/a.b/c", "c", "/a.b", "/a.b/c"},
+        {"/写真/旅行.jpeg", "旅行.jpeg", "/写真", "/写真/旅行"},
+        {"name.tar.gz", "name.tar.gz", "", "name.tar"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(PathFileName(r.path), r.fileName) << r.path;
+        EXPECT_EQ(PathFolder(r.path), r.folder) << r.path;
+        EXPECT_EQ(PathWithoutExtension(r.path), r.withoutExtension) << r.path;
+    }
+    EXPECT_EQ(PathJoin("/Photos", "/Resize"), "/Photos/Resize");
+    EXPECT_EQ(PathJoin("/Photos/", "Resize"), "/Photos/Resize");
+    EXPECT_EQ(PathJoin("/", "Resize"), "/Resize");
+    EXPECT_EQ(PathJoin("/opt/q", "Quillsnap.ini"), "/opt/q/Quillsnap.ini");
+}
+
+TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
+    CString folder = GetProgramFolder();
+    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, "app_tests"))));
+    char exe[4096];
+    GetModuleFileName(nullptr, exe, sizeof exe);
+    DWORD ms = 0, ls = 0;
+    ASSERT_TRUE(GetFileVersion(exe, ms, ls));
+    EXPECT_EQ(HIWORD(ms), 1);
+}
+
+TEST(PathUtil, CreateFolderTreeMakesMissingFoldersOfAbsolutePaths) {
+    TempDir dir;
+    EXPECT_TRUE(CreateFolderTree("/"));
+    EXPECT_FALSE(CreateFolderTree("relative/path"));
+    EXPECT_FALSE(CreateFolderTree(""));
+    std::string deep = dir / "a/b/写真/";
+    EXPECT_TRUE(CreateFolderTree(deep.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/写真"));
+    EXPECT_TRUE(CreateFolderTree(deep.c_str())); // existing folder
+    TempDir::WriteBytes(dir / "file", "x");
+    EXPECT_FALSE(CreateFolderTree((dir / "file").c_str()));
+    // A middle component that is a file stops the walk; what was made stays.
+    std::filesystem::create_directory(dir / "new");
+    TempDir::WriteBytes(dir / "new/file2", "x");
+    EXPECT_FALSE(CreateFolderTree((dir / "new/file2/x").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new"));
+    // Folders made before the failing component stay in place.
+    std::filesystem::create_directories(dir / "m");
+    TempDir::WriteBytes(dir / "m/f", "x");
+    EXPECT_FALSE(CreateFolderTree((dir / "k/l/../../m/f/y").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "k/l"));
+}
+
+TEST(ProfileUtil, NumberListsAndNumberedLists) {
+    TempDir dir;
+    std::string ini = dir / "q.ini";
+    int values[7] = {};
+    TempDir::WriteBytes(ini,
+                        "[AddressBook]\r\nOrder=3,1,2\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n");
+    EXPECT_EQ(ReadProfileNumberList("AddressBook", "Order", values, 7, ini.c_str()), 3);
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(ReadProfileNumberList("AddressBook", "Width", values, 7, ini.c_str()), 7);
+    EXPECT_EQ(values[1], 0);  // "x" converts like atoi
+    EXPECT_EQ(values[2], -4); // leading blanks skipped
+    EXPECT_EQ(values[6], 50);
+    EXPECT_EQ(ReadProfileNumberList("AddressBook", "Missing", values, 7, ini.c_str()), 0);
+    const int order[7] = {0, 1, 2, 3, 4, 5, 6};
+    WriteProfileNumberList("AddressBook", "Order", order, 7, ini.c_str());
+    WriteProfileNumber("Setup", "WindowX", -2147483647 - 1, ini.c_str());
+    CStringArray list;
+    for (int i = 1; i <= 25; ++i) {
+        CString s;
+        s.Format("subject %d", i);
+        list.Add(s);
+    }
+    WriteProfileList("SubjectHistory", list, ini.c_str());
+    const std::string head =
+        "[AddressBook]\r\nOrder=0,1,2,3,4,5,6\r\nWidth= 10,,x, -4 ,20,30,40,50,60\r\n"
+        "[Setup]\r\nWindowX=-2147483648\r\n[SubjectHistory]\r\n1=subject 6\r\n";
+    EXPECT_EQ(TempDir::ReadBytes(ini).substr(0, head.size()), head);
+    CStringArray back;
+    ReadProfileList("SubjectHistory", 260, back, ini.c_str());
+    ASSERT_EQ(back.GetSize(), 20);
+    EXPECT_EQ(back[0], "subject 6");
+    EXPECT_EQ(back[19], "subject 25");
+    CString text;
+    WriteProfileText("Setup", "LastFolder", "/写真/旅行", ini.c_str());
+    EXPECT_EQ(ReadProfileText("Setup", "LastFolder", "", text, 4, ini.c_str()), 3);
+    EXPECT_EQ(text, "/写真"); // at most maximum - 1 characters, never half of one
+}

@@ -1,0 +1,132 @@
+#include "settings/SetupInfo.h"
+#include "settings/ProfileUtil.h"
+#include "TempDir.h"
+#include "WinBase.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+class SetupInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramFolder = dir.Path().c_str();
+        IniFilePath = (dir / "Quillsnap.ini").c_str();
+    }
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
+    CSetupInfo s;
+    EXPECT_EQ(s.Width, 1);
+    EXPECT_EQ(s.Height, 1);
+    EXPECT_EQ(s.WidthValue, 560);
+    EXPECT_EQ(s.HeightValue, 560);
+    EXPECT_EQ(s.Quality, 7);
+    EXPECT_EQ(s.Folder, 0);
+    EXPECT_EQ(s.Split, 1);
+    EXPECT_EQ(s.SplitSize, 1);
+    EXPECT_EQ(s.AutoSignature, 1);
+    EXPECT_EQ(s.Signature, "");
+    EXPECT_EQ(s.MapiAddressBook, 1);
+    EXPECT_EQ(s.ShowCharMaker, 1);
+    EXPECT_EQ(s.CharMaker, 70);
+    EXPECT_EQ(s.ShowAddress + s.ShowTitle + s.ShowResizeBar + s.MailDialog + s.Expand +
+                  s.OriginalImage,
+              0);
+    EXPECT_EQ(s.NoteFont.lfHeight, -17);
+    EXPECT_EQ(s.NoteFont.lfWeight, 400);
+    EXPECT_EQ(s.NoteFont.lfCharSet, 128);
+    EXPECT_EQ(s.NoteFont.lfPitchAndFamily, 1);
+    EXPECT_EQ(s.NoteFont.lfOutPrecision, 7);
+    EXPECT_EQ(s.NoteFont.lfClipPrecision, 2);
+    EXPECT_EQ(s.NoteFont.lfQuality, 1);
+    EXPECT_STREQ(s.NoteFont.lfFaceName, "ＭＳ 明朝");
+    EXPECT_NE(s.NoteFontObject, nullptr);
+}
+
+TEST_F(SetupInfoTest, StoredValuesAreUsedUnclamped) {
+    TempDir::WriteBytes(
+        IniFilePath.GetString(),
+        "[Setup]\r\nQuality=0\r\nWidth=5\r\nWidthValue=-3\r\nFolder=7\r\nCreateFolder=/out/\r\n");
+    CSetupInfo s;
+    EXPECT_EQ(s.Quality, 0);
+    EXPECT_EQ(s.Width, 1); // any non-zero number is true
+    EXPECT_EQ(s.WidthValue, -3);
+    EXPECT_EQ(s.GetResizeFolder("/Photos/IMG_1.JPG"), "/out/");
+}
+
+TEST_F(SetupInfoTest, SaveWritesEveryKeyInOrderByteExact) {
+    CSetupInfo s;
+    s.Signature = "abc\r\n\r\n  def\r\n";
+    s.CreateFolder = "/写真/";
+    s.Save();
+    EXPECT_EQ(TempDir::ReadBytes(IniFilePath.GetString()),
+              "[Setup]\r\nWidth=1\r\nHeight=1\r\nWidthValue=560\r\nHeightValue=560\r\nQuality=7\r\n"
+              "OriginalImage=0\r\nExpand=0\r\nFolder=0\r\nCreateFolder=/写真/"
+              "\r\nSplit=1\r\nSplitSize=1\r\n"
+              "MailDialog=0\r\nNoSubjectOK=0\r\nNoNoteOK=0\r\nShowCharMaker=1\r\nCharMaker=70\r\n"
+              "ShowAddress=0\r\nShowTitle=0\r\nShowResizeBar=0\r\nMapiAddressBook="
+              "1\r\nAutoSignature=1\r\n"
+              "[Signature]\r\nLine1='abc\r\nLine2='\r\nLine3='  def\r\nLineNums=3\r\n"
+              "[NoteFont]\r\nHeight=-17\r\nWeight=400\r\nCharSet=128\r\nItalic=0\r\nPitch="
+              "1\r\nName=ＭＳ 明朝\r\n");
+}
+
+struct SignatureRow {
+    const char* name;
+    const char* signature;
+    int lines;
+    const char* readBack;
+};
+
+TEST_F(SetupInfoTest, SignatureLinesRoundTrip) {
+    const SignatureRow rows[] = {
+        {"two lines", "abc\r\ndef", 2, "abc\r\ndef"},
+        {"final break dropped", "abc\r\n", 1, "abc"},
+        {"empty middle line", "a\r\n\r\nb", 3, "a\r\n\r\nb"},
+        {"leading blanks kept", "  x", 1, "  x"},
+        {"empty", "", 0, ""},
+        {"lone CR at the end", "a\r", 1, "a"},
+    };
+    for (const auto& r : rows) {
+        {
+            CSetupInfo s;
+            s.Signature = r.signature;
+            s.Save();
+        }
+        CSetupInfo back;
+        EXPECT_EQ(ReadProfileNumber("Signature", "LineNums", -1, IniFilePath), r.lines) << r.name;
+        EXPECT_EQ(back.Signature, r.readBack) << r.name;
+    }
+    // A stored line of an apostrophe, two blanks and x reads back as two blanks and x;
+    // a line stored without its apostrophe is taken as it is.
+    TempDir::WriteBytes(IniFilePath.GetString(),
+                        "[Signature]\r\nLineNums=2\r\nLine1='  x\r\nLine2=y\r\n");
+    CSetupInfo s;
+    EXPECT_EQ(s.Signature, "  x\r\ny");
+}
+
+TEST_F(SetupInfoTest, ResizeFolderFollowsTheFolderSetting) {
+    CSetupInfo s;
+    EXPECT_EQ(s.GetResizeFolder("/Photos/IMG_1.JPG"), GetTempPathString());
+    s.Folder = 1;
+    EXPECT_EQ(s.GetResizeFolder("/Photos/IMG_1.JPG"), "/Photos/Resize");
+    EXPECT_EQ(s.GetResizeFolder("/IMG_1.JPG"), "/Resize");
+    s.Folder = 2;
+    s.CreateFolder = "/mine/";
+    EXPECT_EQ(s.GetResizeFolder("/Photos/IMG_1.JPG"), "/mine/");
+}
+
+TEST_F(SetupInfoTest, LongFaceNamesAreCutAtACharacterBoundary) {
+    TempDir::WriteBytes(IniFilePath.GetString(),
+                        "[NoteFont]\r\nName=あいうえおかきくけこさしす\r\n");
+    CSetupInfo s;
+    EXPECT_STREQ(s.NoteFont.lfFaceName, "あいうえおかきくけこ"); // 30 bytes fit in 31
+    LOGFONT f = s.NoteFont;
+    f.lfHeight = -20;
+    s.SetNoteFont(f);
+    EXPECT_EQ(s.NoteFont.lfHeight, -20);
+    EXPECT_NE(s.NoteFontObject, nullptr);
+}
