@@ -2,9 +2,9 @@
 // Serialised as a 4-byte signed pair count followed by name and address strings.
 #pragma once
 
-#include "address/AddressPair.h"
 #include "Archive.h"
 #include "Collections.h"
+#include "address/AddressPair.h"
 
 class CRecipientSet {
 public:

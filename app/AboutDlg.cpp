@@ -1,7 +1,7 @@
 #include "app/AboutDlg.h"
 
-#include "settings/PathUtil.h"
 #include "res/Resource.h"
+#include "settings/PathUtil.h"
 
 CString FormatProgramVersion(bool readable, DWORD versionMS, DWORD versionLS) {
     CString text;

@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     const char* env = std::getenv("QS_PHOTOS");
     const std::string folder = env && *env ? env : QS_DEFAULT_PHOTOS;
     const char* outEnv = std::getenv("IK5_BENCH_OUT");
-    const std::string scratch = fs::temp_directory_path().string() + "/ik5_bench." +
-                                std::to_string(::getpid());
+    const std::string scratch =
+        fs::temp_directory_path().string() + "/ik5_bench." + std::to_string(::getpid());
     fs::create_directories(scratch);
     const std::string outFolder = outEnv && *outEnv ? outEnv : scratch;
     fs::create_directories(outFolder);

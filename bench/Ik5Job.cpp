@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         const int box = std::atoi(argv[2]);
         int failed = 0;
         for (int i = 4; i < argc; ++i)
-            failed += !RunPipeline(argv[i], std::string(argv[3]) + "/" + Stem(argv[i]) + ".jpg", box);
+            failed +=
+                !RunPipeline(argv[i], std::string(argv[3]) + "/" + Stem(argv[i]) + ".jpg", box);
         return failed ? 1 : 0;
     }
     if (argc != 4) {

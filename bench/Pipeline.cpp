@@ -45,4 +45,3 @@ bool RunPipeline(const std::string& path, const std::string& out, int box) {
     IK5FreeMemory(thumbnail.First);
     return saved && thumbnail.First != 0;
 }
-

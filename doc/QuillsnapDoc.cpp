@@ -2,13 +2,13 @@
 
 #include "CmdUI.h"
 #include "MessageMapEntries.h"
-#include "settings/PathUtil.h"
-#include "photo/PhotoDialogs.h"
-#include "settings/ProfileUtil.h"
-#include "res/Resource.h"
 #include "ShellApi.h"
 #include "WinApp.h"
 #include "WinUser.h"
+#include "photo/PhotoDialogs.h"
+#include "res/Resource.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
 
 #include <memory>
 

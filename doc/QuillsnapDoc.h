@@ -10,9 +10,9 @@
 // without windows.
 #pragma once
 
-#include "address/AddressHistory.h"
 #include "Collections.h"
 #include "Document.h"
+#include "address/AddressHistory.h"
 #include "mail/MapiMail.h"
 #include "photo/PhotoItem.h"
 #include "settings/SetupInfo.h"

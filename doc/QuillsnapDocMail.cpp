@@ -2,9 +2,9 @@
 // compose window, with the resized or the source files) and the address book.
 #include "doc/QuillsnapDoc.h"
 
+#include "WinUser.h"
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
-#include "WinUser.h"
 
 namespace {
 

@@ -8,13 +8,11 @@ IK5EntryPoints IK5Entry;
 namespace {
 
 // Load order, which is also the order in which the libraries are freed.
-const char* const kLibraryNames[] = {"IK5COM.DLL", "IK5FILE.DLL", "IK5PRINT.DLL",
-                                     "IK5EFFECT.DLL"};
+const char* const kLibraryNames[] = {"IK5COM.DLL", "IK5FILE.DLL", "IK5PRINT.DLL", "IK5EFFECT.DLL"};
 enum { COM, FILE_, PRINT, EFFECT, LIBRARY_COUNT };
 HMODULE g_modules[LIBRARY_COUNT] = {};
 
-template <typename Fn>
-bool Bind(HMODULE module, const char* name, Fn& entry) {
+template <typename Fn> bool Bind(HMODULE module, const char* name, Fn& entry) {
     entry = module ? reinterpret_cast<Fn>(GetProcAddress(module, name)) : nullptr;
     return entry != nullptr;
 }
@@ -60,30 +58,28 @@ BOOL IK5FileType(LPCSTR path, int flags, IK5FILEINFO* info) {
     return IK5Entry.FileType ? IK5Entry.FileType(path, flags, info) : FALSE;
 }
 
-IK5IMAGE IK5Resize(const IK5IMAGE* image, int width, int height, int mode,
-                   IK5PROGRESSPROC progress, int reserved1, int reserved2, int reserved3) {
+IK5IMAGE IK5Resize(const IK5IMAGE* image, int width, int height, int mode, IK5PROGRESSPROC progress,
+                   int reserved1, int reserved2, int reserved3) {
     return IK5Entry.Resize ? IK5Entry.Resize(image, width, height, mode, progress, reserved1,
                                              reserved2, reserved3)
                            : IK5IMAGE{};
 }
 
-IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int reserved1, int reserved2,
-                     int reserved3, int reserved4, int reserved5, int reserved6, int reserved7,
+IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int reserved1, int reserved2, int reserved3,
+                     int reserved4, int reserved5, int reserved6, int reserved7,
                      IK5PROGRESSPROC progress, int reserved8, int reserved9, int reserved10) {
-    return IK5Entry.Rotation
-               ? IK5Entry.Rotation(image, angle, reserved1, reserved2, reserved3, reserved4,
-                                   reserved5, reserved6, reserved7, progress, reserved8,
-                                   reserved9, reserved10)
-               : IK5IMAGE{};
+    return IK5Entry.Rotation ? IK5Entry.Rotation(image, angle, reserved1, reserved2, reserved3,
+                                                 reserved4, reserved5, reserved6, reserved7,
+                                                 progress, reserved8, reserved9, reserved10)
+                             : IK5IMAGE{};
 }
 
-IK5HANDLE IK5ConvertColor(IK5HANDLE image, int bitsPerPixel, int mode, int reserved1,
-                          int reserved2, int reserved3, int reserved4, int reserved5,
-                          int reserved6) {
-    return IK5Entry.ConvertColor ? IK5Entry.ConvertColor(image, bitsPerPixel, mode, reserved1,
-                                                         reserved2, reserved3, reserved4,
-                                                         reserved5, reserved6)
-                                 : 0;
+IK5HANDLE IK5ConvertColor(IK5HANDLE image, int bitsPerPixel, int mode, int reserved1, int reserved2,
+                          int reserved3, int reserved4, int reserved5, int reserved6) {
+    return IK5Entry.ConvertColor
+               ? IK5Entry.ConvertColor(image, bitsPerPixel, mode, reserved1, reserved2, reserved3,
+                                       reserved4, reserved5, reserved6)
+               : 0;
 }
 
 BOOL IK5JpegFileSave(LPCSTR path, IK5HANDLE image, int flags, int quality, int reserved1,

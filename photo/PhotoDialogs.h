@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Collections.h"
-#include "photo/PhotoProgress.h"
 #include "WinTypes.h"
+#include "photo/PhotoProgress.h"
 
 // A progress window: reports, shows the current file, and is closed by its
 // user when the batch ends; deleting the object unregisters it.

@@ -1,10 +1,10 @@
 #include "photo/PhotoItem.h"
 
-#include "photo/IK5Library.h"
-#include "settings/PathUtil.h"
-#include "photo/PhotoProgress.h"
-#include "settings/SetupInfo.h"
 #include "WinBase.h"
+#include "photo/IK5Library.h"
+#include "photo/PhotoProgress.h"
+#include "settings/PathUtil.h"
+#include "settings/SetupInfo.h"
 
 #include <set>
 #include <string>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "IK5.h"
-#include "photo/PhotoFileInfo.h"
 #include "WinTypes.h"
+#include "photo/PhotoFileInfo.h"
 
 class CSetupInfo;
 

@@ -5,9 +5,9 @@
 
 #include "CommCtrl.h"
 #include "GuiResources.h"
+#include "WinGdi.h"
 #include "res/ImageData.h"
 #include "res/Resource.h"
-#include "WinGdi.h"
 
 namespace {
 

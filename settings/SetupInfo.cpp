@@ -1,10 +1,10 @@
 #include "settings/SetupInfo.h"
 
-#include "settings/PathUtil.h"
 #include "Profile.h"
-#include "settings/ProfileUtil.h"
 #include "WinBase.h"
 #include "WinGdi.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
 
 #include <cstring>
 

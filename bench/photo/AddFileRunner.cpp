@@ -1,9 +1,9 @@
 #include "AddFileRunner.h"
 
+#include "WinBase.h"
+#include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
 #include "settings/ProfileUtil.h"
-#include "doc/QuillsnapDoc.h"
-#include "WinBase.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,15 +4,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/ui_paint_bench
 #include "DocTemplate.h"
-#include "ui/frame/MainFrame.h"
-#include "settings/PathUtil.h"
-#include "settings/ProfileUtil.h"
-#include "res/ProgramResources.h"
 #include "app/QuillsnapApp.h"
 #include "doc/QuillsnapDoc.h"
+#include "res/ProgramResources.h"
 #include "res/Resource.h"
-#include "ui/thumbnail/ThumbnailView.h"
+#include "settings/PathUtil.h"
+#include "settings/ProfileUtil.h"
 #include "ui/common/UiMessages.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/thumbnail/ThumbnailView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -49,33 +49,33 @@ enum : int { IK5_RESIZE_HIGH_QUALITY = 1 };
 // (EXIF orientation applied), as the decoded image will have them.
 #pragma pack(push, 1)
 struct IK5FILEINFO {
-    SHORT BitsPerPixel;      // 0: 8 grayscale or palette, 24 RGB, 32 with alpha
-    SHORT Channels;          // 2: colour samples per pixel in the file (1, 3 or 4)
-    LONG Orientation;        // 4: EXIF orientation 1-8 (1 when the file has none)
-    LONG Reserved0;          // 8: 0
-    LONG Width;              // 12: upright width in pixels
-    LONG Height;             // 16: upright height in pixels
-    LONG StoredWidth;        // 20: width as stored in the file
-    LONG StoredHeight;       // 24: height as stored in the file
-    SHORT TypeCode;          // 28: IK5_TYPE_*
-    SHORT HasColorProfile;   // 30: 1 when the file embeds an ICC profile
-    LONG ColorSpace;         // 32: IK5_COLORSPACE_*
-    LONG FileSize;           // 36: file size in bytes (clamped to 0x7FFFFFFF)
-    BYTE Reserved[1024];     // 40: zeros
+    SHORT BitsPerPixel;    // 0: 8 grayscale or palette, 24 RGB, 32 with alpha
+    SHORT Channels;        // 2: colour samples per pixel in the file (1, 3 or 4)
+    LONG Orientation;      // 4: EXIF orientation 1-8 (1 when the file has none)
+    LONG Reserved0;        // 8: 0
+    LONG Width;            // 12: upright width in pixels
+    LONG Height;           // 16: upright height in pixels
+    LONG StoredWidth;      // 20: width as stored in the file
+    LONG StoredHeight;     // 24: height as stored in the file
+    SHORT TypeCode;        // 28: IK5_TYPE_*
+    SHORT HasColorProfile; // 30: 1 when the file embeds an ICC profile
+    LONG ColorSpace;       // 32: IK5_COLORSPACE_*
+    LONG FileSize;         // 36: file size in bytes (clamped to 0x7FFFFFFF)
+    BYTE Reserved[1024];   // 40: zeros
 };
 
 // Image information filled by IK5GetImageType (36 bytes).
 struct IK5IMAGEINFO {
-    LONG StructSize;         // 0: 36
-    SHORT BitsPerPixel;      // 4: 8 (grayscale) or 24 (RGB)
-    SHORT TypeCode;          // 6: type code of the file the image came from, or 0
-    LONG Stride;             // 8: bytes per row
-    LONG Channels;           // 12: 1 or 3
-    LONG Width;              // 16
-    LONG Height;             // 20
-    LONG SourceWidth;        // 24: upright size of the file the image came from
-    LONG SourceHeight;       // 28
-    LONG Reserved;           // 32
+    LONG StructSize;    // 0: 36
+    SHORT BitsPerPixel; // 4: 8 (grayscale) or 24 (RGB)
+    SHORT TypeCode;     // 6: type code of the file the image came from, or 0
+    LONG Stride;        // 8: bytes per row
+    LONG Channels;      // 12: 1 or 3
+    LONG Width;         // 16
+    LONG Height;        // 20
+    LONG SourceWidth;   // 24: upright size of the file the image came from
+    LONG SourceHeight;  // 28
+    LONG Reserved;      // 32
 };
 #pragma pack(pop)
 
@@ -104,8 +104,7 @@ using IK5FileLoadFn = IK5HANDLE(LPCSTR path, int flags, IK5PROGRESSPROC progress
                                 int reserved2, int reserved3);
 using IK5FileTypeFn = BOOL(LPCSTR path, int flags, IK5FILEINFO* info);
 using IK5ResizeFn = IK5IMAGE(const IK5IMAGE* image, int width, int height, int mode,
-                             IK5PROGRESSPROC progress, int reserved1, int reserved2,
-                             int reserved3);
+                             IK5PROGRESSPROC progress, int reserved1, int reserved2, int reserved3);
 using IK5RotationFn = IK5IMAGE(const IK5IMAGE* image, int angle, int reserved1, int reserved2,
                                int reserved3, int reserved4, int reserved5, int reserved6,
                                int reserved7, IK5PROGRESSPROC progress, int reserved8,
@@ -113,9 +112,9 @@ using IK5RotationFn = IK5IMAGE(const IK5IMAGE* image, int angle, int reserved1, 
 using IK5ConvertColorFn = IK5HANDLE(IK5HANDLE image, int bitsPerPixel, int mode, int reserved1,
                                     int reserved2, int reserved3, int reserved4, int reserved5,
                                     int reserved6);
-using IK5JpegFileSaveFn = BOOL(LPCSTR path, IK5HANDLE image, int flags, int quality,
-                               int reserved1, LPCSTR comment, IK5PROGRESSPROC progress,
-                               int reserved2, int reserved3, int reserved4);
+using IK5JpegFileSaveFn = BOOL(LPCSTR path, IK5HANDLE image, int flags, int quality, int reserved1,
+                               LPCSTR comment, IK5PROGRESSPROC progress, int reserved2,
+                               int reserved3, int reserved4);
 using IK5FreeMemoryFn = BOOL(IK5HANDLE image);
 using IK5ImageOutFn = BOOL(HDC dc, IK5HANDLE image, const RECT* destination, int mode);
 using IK5GetImageTypeFn = BOOL(IK5HANDLE image, IK5IMAGEINFO* info);

@@ -1,7 +1,7 @@
 #include "address/AddressHistory.h"
+#include "TempDir.h"
 #include "mail/MapiMail.h"
 #include "settings/ProfileUtil.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,9 +4,9 @@
 // input as a user's presses arrive.
 #include "UiTestSupport.h"
 
-#include "MessageBoxes.h"
-#include "LaunchRecorder.h"
 #include "GuiInternal.h" // the widget behind a window, to feed it toolkit input
+#include "LaunchRecorder.h"
+#include "MessageBoxes.h"
 #include "ShellApi.h"
 #include "app/QuillsnapApp.h"
 
@@ -83,8 +83,7 @@ TEST_F(AppCommandsTest, StartMailerRunsTheMailtoHandlersProgramWithoutItsParamet
     WriteFile(Path("config/mimeapps.list"),
               "[Default Applications]\nx-scheme-handler/mailto=qstest-mailer.desktop\n");
     WriteFile(Path("data/applications/qstest-mailer.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Mailer\nExec=" + program +
-                  " -compose %u\n");
+              "[Desktop Entry]\nType=Application\nName=Mailer\nExec=" + program + " -compose %u\n");
     ASSERT_NO_FATAL_FAILURE(Open());
     {
         MessageBoxes boxes;
@@ -126,8 +125,8 @@ TEST_F(AppCommandsTest, CtrlHeldAtStartIgnoresTheStoredPlacementAndSplitterHeigh
     WriteSetting("WindowCY", 500);
     WriteSetting("SplitterHeight", 260);
     CWnd probe;
-    ASSERT_TRUE(probe.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 10, 10),
-                               nullptr, 0));
+    ASSERT_TRUE(
+        probe.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     ASSERT_NO_FATAL_FAILURE(CtrlKey(probe.GetSafeHwnd(), true));
     ASSERT_TRUE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -164,8 +163,8 @@ TEST_F(AppCommandsTest, HookedPressesReachTheMainWindowFirstAndCanBeSwallowed) {
     AddItems({MakeItem("a.jpg", 200, 133, 1000), MakeItem("b.jpg", 200, 133, 1000)});
     CThumbnailView* view = SingleView();
     view->MoveWindow(0, 0, 600, 400);
-    HHOOK mouse = SetWindowsHookEx(WH_MOUSE, &CQuillsnapApp::MouseHookProc, nullptr,
-                                   GetCurrentThreadId());
+    HHOOK mouse =
+        SetWindowsHookEx(WH_MOUSE, &CQuillsnapApp::MouseHookProc, nullptr, GetCurrentThreadId());
     HHOOK keyboard = SetWindowsHookEx(WH_KEYBOARD, &CQuillsnapApp::KeyboardHookProc, nullptr,
                                       GetCurrentThreadId());
     ASSERT_TRUE(mouse && keyboard);

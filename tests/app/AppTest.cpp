@@ -2,9 +2,9 @@
 // box's version text.
 #include "UiTestSupport.h"
 
+#include "WinBase.h"
 #include "app/AboutDlg.h"
 #include "app/QuillsnapApp.h"
-#include "WinBase.h"
 
 #include <cstdlib>
 

@@ -13,8 +13,7 @@ namespace testsupport {
 // Waits, inside the dialog's own modal loop, for a visible top-level widget of
 // type T and answers it once. A dialog nobody answers is rejected after a few
 // seconds so that a fault fails the test instead of hanging it.
-template <class T>
-class Answer {
+template <class T> class Answer {
 public:
     explicit Answer(std::function<void(T*)> act) : m_act(std::move(act)) {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });

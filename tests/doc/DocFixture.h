@@ -3,10 +3,10 @@
 #pragma once
 
 #include "DocTestSupport.h"
-#include "mail/MapiMail.h"
-#include "settings/ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
+#include "mail/MapiMail.h"
+#include "settings/ProfileUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // recording Simple MAPI provider.
 #pragma once
 
-#include "photo/PhotoDialogs.h"
 #include "PhotoTestSupport.h"
-#include "doc/QuillsnapDoc.h"
 #include "Recorder.h"
 #include "WinUser.h"
+#include "doc/QuillsnapDoc.h"
+#include "photo/PhotoDialogs.h"
 
 #include <deque>
 #include <functional>

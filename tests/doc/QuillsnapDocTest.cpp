@@ -2,10 +2,10 @@
 // recipients, a new mail, re-resizing, saving, and command enabling.
 #include "DocFixture.h"
 
-#include "address/AddressHistory.h"
 #include "CmdTarget.h"
 #include "CmdUI.h"
 #include "Profile.h"
+#include "address/AddressHistory.h"
 #include "res/Resource.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The send and address book commands, against the recording mail provider.
 #include "DocFixture.h"
 
-#include "address/AddressHistory.h"
 #include "Profile.h"
+#include "address/AddressHistory.h"
 
 using doctest::TestDoc;
 

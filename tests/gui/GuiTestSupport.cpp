@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "MessageNames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,57 +24,8 @@ LRESULT LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-const char* Name(UINT m) {
-    static const std::map<UINT, const char*> names = {
-        {WM_CREATE, "WM_CREATE"},
-        {WM_DESTROY, "WM_DESTROY"},
-        {WM_MOVE, "WM_MOVE"},
-        {WM_SIZE, "WM_SIZE"},
-        {WM_ACTIVATE, "WM_ACTIVATE"},
-        {WM_SETFOCUS, "WM_SETFOCUS"},
-        {WM_KILLFOCUS, "WM_KILLFOCUS"},
-        {WM_ENABLE, "WM_ENABLE"},
-        {WM_PAINT, "WM_PAINT"},
-        {WM_CLOSE, "WM_CLOSE"},
-        {WM_ERASEBKGND, "WM_ERASEBKGND"},
-        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
-        {WM_SETCURSOR, "WM_SETCURSOR"},
-        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
-        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
-        {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
-        {WM_NCCREATE, "WM_NCCREATE"},
-        {WM_NCDESTROY, "WM_NCDESTROY"},
-        {WM_KEYDOWN, "WM_KEYDOWN"},
-        {WM_KEYUP, "WM_KEYUP"},
-        {WM_CHAR, "WM_CHAR"},
-        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
-        {WM_SYSKEYUP, "WM_SYSKEYUP"},
-        {WM_COMMAND, "WM_COMMAND"},
-        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
-        {WM_TIMER, "WM_TIMER"},
-        {WM_HSCROLL, "WM_HSCROLL"},
-        {WM_VSCROLL, "WM_VSCROLL"},
-        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
-        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
-        {WM_LBUTTONUP, "WM_LBUTTONUP"},
-        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
-        {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
-        {WM_RBUTTONUP, "WM_RBUTTONUP"},
-        {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
-        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
-        {WM_DROPFILES, "WM_DROPFILES"},
-        {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
-        {WM_NOTIFY, "WM_NOTIFY"},
-        {WM_INITDIALOG, "WM_INITDIALOG"},
-        {WM_STYLECHANGED, "WM_STYLECHANGED"},
-        {WM_STYLECHANGING, "WM_STYLECHANGING"},
-        {WM_USER, "WM_USER"}};
-    auto it = names.find(m);
-    return it == names.end() ? nullptr : it->second;
-}
-
 std::string NameOf(UINT m) {
-    if (const char* n = Name(m))
+    if (const char* n = GetMessageName(m))
         return n;
     if (m > WM_USER && m < WM_APP)
         return "WM_USER+" + std::to_string(m - WM_USER);

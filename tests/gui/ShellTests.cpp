@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QTemporaryDir>
-#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "GuiTestSupport.h"
@@ -193,7 +193,6 @@ TEST_F(Shell, DroppedFilesArriveAsADropHandle) {
     EXPECT_EQ(DragQueryFile(h, 0, small, sizeof small), 5u) << "truncated to the buffer";
     DragFinish(h);
 }
-
 
 TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {
     LPITEMIDLIST list = nullptr;

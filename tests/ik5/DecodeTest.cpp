@@ -30,12 +30,14 @@ struct FormatCase {
     const char* file;
     SHORT type;
     SHORT bits;
-    int channels;       // of the decoded image
-    double tolerance;   // on the patch colours
-    bool whiteCorner;   // bottom-left corner transparent in the file
+    int channels;     // of the decoded image
+    double tolerance; // on the patch colours
+    bool whiteCorner; // bottom-left corner transparent in the file
 };
 
-std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.file; }
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
+    return os << c.file;
+}
 
 class Formats : public testing::TestWithParam<FormatCase> {};
 
@@ -155,10 +157,18 @@ INSTANTIATE_TEST_SUITE_P(Ik5, Orientation, testing::Range(1, 9));
 TEST(Ik5Records, FileInformationAtTheDesignedOffsets) {
     unsigned char raw[sizeof(IK5FILEINFO)];
     std::memset(raw, 0xCD, sizeof raw);
-    ASSERT_TRUE(IK5FileType(Fixture("orient6.jpg").c_str(), 0,
-                            reinterpret_cast<IK5FILEINFO*>(raw)));
-    auto i16 = [&](int at) { std::int16_t v; std::memcpy(&v, raw + at, 2); return v; };
-    auto i32 = [&](int at) { std::int32_t v; std::memcpy(&v, raw + at, 4); return v; };
+    ASSERT_TRUE(
+        IK5FileType(Fixture("orient6.jpg").c_str(), 0, reinterpret_cast<IK5FILEINFO*>(raw)));
+    auto i16 = [&](int at) {
+        std::int16_t v;
+        std::memcpy(&v, raw + at, 2);
+        return v;
+    };
+    auto i32 = [&](int at) {
+        std::int32_t v;
+        std::memcpy(&v, raw + at, 4);
+        return v;
+    };
     EXPECT_EQ(i16(0), 24);
     EXPECT_EQ(i32(12), 96);
     EXPECT_EQ(i32(16), 64);
@@ -185,9 +195,13 @@ struct BadFile {
     std::vector<std::uint8_t> (*make)();
 };
 
-std::ostream& operator<<(std::ostream& os, const BadFile& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const BadFile& c) {
+    return os << c.name;
+}
 
-std::vector<std::uint8_t> Empty() { return {}; }
+std::vector<std::uint8_t> Empty() {
+    return {};
+}
 std::vector<std::uint8_t> Garbage() {
     std::vector<std::uint8_t> b(4096);
     for (std::size_t i = 0; i < b.size(); ++i)
@@ -221,8 +235,12 @@ std::vector<std::uint8_t> JpegFrameChanged(int marker, int precision) {
         }
     return b;
 }
-std::vector<std::uint8_t> JpegLossless() { return JpegFrameChanged(0xC3, 8); }
-std::vector<std::uint8_t> Jpeg12Bit() { return JpegFrameChanged(0xC1, 12); }
+std::vector<std::uint8_t> JpegLossless() {
+    return JpegFrameChanged(0xC3, 8);
+}
+std::vector<std::uint8_t> Jpeg12Bit() {
+    return JpegFrameChanged(0xC1, 12);
+}
 std::vector<std::uint8_t> PngHuge() {
     auto b = ReadBytes(Fixture("rgb8.png"));
     // IHDR width and height: 60000 x 60000 (the CRC no longer matches either).
@@ -289,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"jpeg_header_only", JpegHeaderOnly}, BadFile{"jpeg_huge", JpegHuge},
                     BadFile{"jpeg_lossless", JpegLossless}, BadFile{"jpeg_12bit", Jpeg12Bit},
                     BadFile{"png_huge", PngHuge}, BadFile{"png_truncated", PngTruncated},
-                    BadFile{"bmp_huge", BmpHuge},
-                    BadFile{"gif_no_frame_header_only", GifNoFrame},
+                    BadFile{"bmp_huge", BmpHuge}, BadFile{"gif_no_frame_header_only", GifNoFrame},
                     BadFile{"tiff_cut", TiffCut}, BadFile{"webp_cut", WebpCut},
                     BadFile{"heif_cut", HeifCut}),
     [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "photo/IK5Library.h"
 #include "WinBase.h"
+#include "photo/IK5Library.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string BuiltLibraries() { return IK5_LIBRARY_FOLDER; }
+std::string BuiltLibraries() {
+    return IK5_LIBRARY_FOLDER;
+}
 
 class LoaderTest : public testing::Test {
 protected:
@@ -33,8 +35,8 @@ protected:
             fs::remove_all(m_folder);
     }
     std::string EmptyFolder() {
-        m_folder = (fs::temp_directory_path() / ("ik5loader." + std::to_string(::getpid())))
-                       .string();
+        m_folder =
+            (fs::temp_directory_path() / ("ik5loader." + std::to_string(::getpid()))).string();
         fs::create_directories(m_folder);
         return m_folder;
     }

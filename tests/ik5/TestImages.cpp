@@ -69,7 +69,9 @@ Pixels Load(const std::string& path) {
     return pixels;
 }
 
-std::string Fixture(const std::string& name) { return std::string(IK5_TEST_DATA) + "/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(IK5_TEST_DATA) + "/" + name;
+}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,10 +3,10 @@
 #include "photo/PhotoItem.h"
 
 #include "PhotoTestSupport.h"
-#include "settings/ProfileUtil.h"
-#include "settings/SetupInfo.h"
 #include "TempDir.h"
 #include "WinBase.h"
+#include "settings/ProfileUtil.h"
+#include "settings/SetupInfo.h"
 
 #include <gtest/gtest.h>
 

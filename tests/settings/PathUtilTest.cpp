@@ -1,8 +1,8 @@
 #include "settings/PathUtil.h"
 #include "Collections.h"
-#include "settings/ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
+#include "settings/ProfileUtil.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

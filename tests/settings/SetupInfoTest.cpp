@@ -1,7 +1,7 @@
 #include "settings/SetupInfo.h"
-#include "settings/ProfileUtil.h"
 #include "TempDir.h"
 #include "WinBase.h"
+#include "settings/ProfileUtil.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "app/QuillsnapApp.h"
+#include "res/ProgramResources.h"
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
-#include "res/ProgramResources.h"
-#include "app/QuillsnapApp.h"
 #include "ui/adding/ResizeingDialog.h"
 
 namespace uitest {

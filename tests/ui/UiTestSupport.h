@@ -5,15 +5,15 @@
 
 #include "TempDir.h"
 
-#include "ui/compose/ComposePane.h"
 #include "DocTemplate.h"
-#include "ui/frame/MainFrame.h"
-#include "doc/QuillsnapDoc.h"
-#include "res/Resource.h"
-#include "ui/thumbnail/ThumbnailView.h"
-#include "ui/common/UiMessages.h"
 #include "View.h"
 #include "WinApp.h"
+#include "doc/QuillsnapDoc.h"
+#include "res/Resource.h"
+#include "ui/common/UiMessages.h"
+#include "ui/compose/ComposePane.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/thumbnail/ThumbnailView.h"
 
 #include <gtest/gtest.h>
 

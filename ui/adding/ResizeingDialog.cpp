@@ -3,8 +3,8 @@
 #include "CommCtrl.h"
 #include "DataExchange.h"
 #include "res/DialogsProgress.h"
-#include "ui/adding/LoaderrDialog.h"
 #include "settings/PathUtil.h"
+#include "ui/adding/LoaderrDialog.h"
 
 CResizeingDialog::CResizeingDialog(CWnd* pParent) : CDialog(IDD_RESIZEING, pParent) {
     Create(IDD_RESIZEING, pParent);

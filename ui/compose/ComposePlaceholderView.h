@@ -4,8 +4,8 @@
 // real view, shows an empty pane, and has no candidate list to close.
 #pragma once
 
-#include "ui/compose/ComposePane.h"
 #include "View.h"
+#include "ui/compose/ComposePane.h"
 
 class CComposePlaceholderView : public CView, public IComposePane {
     DECLARE_DYNCREATE(CComposePlaceholderView)

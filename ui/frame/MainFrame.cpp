@@ -1,16 +1,16 @@
 #include "ui/frame/MainFrame.h"
 
 #include "CmdUI.h"
-#include "ui/compose/ComposePlaceholderView.h"
 #include "Document.h"
-#include "ui/frame/FrameRules.h"
 #include "MessageMapEntries.h"
-#include "settings/ProfileUtil.h"
 #include "doc/QuillsnapDoc.h"
 #include "res/Resource.h"
+#include "settings/ProfileUtil.h"
 #include "settings/SetupInfo.h"
-#include "ui/thumbnail/ThumbnailView.h"
 #include "ui/common/UiMessages.h"
+#include "ui/compose/ComposePlaceholderView.h"
+#include "ui/frame/FrameRules.h"
+#include "ui/thumbnail/ThumbnailView.h"
 
 namespace {
 

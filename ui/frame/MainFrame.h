@@ -7,13 +7,13 @@
 // private messages.
 #pragma once
 
-#include "ui/compose/ComposePane.h"
 #include "DialogBar.h"
 #include "FrameWnd.h"
 #include "ReBar.h"
 #include "SplitterWnd.h"
 #include "StatusBar.h"
 #include "ToolBar.h"
+#include "ui/compose/ComposePane.h"
 
 class CQuillsnapDoc;
 class CSetupInfo;

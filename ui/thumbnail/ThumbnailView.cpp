@@ -7,14 +7,14 @@
 #include "Document.h"
 #include "FrameWnd.h"
 #include "MessageMapEntries.h"
-#include "photo/PhotoItem.h"
-#include "settings/ProfileUtil.h"
-#include "doc/QuillsnapDoc.h"
-#include "ui/adding/ResizeingDialog.h"
-#include "res/Resource.h"
-#include "settings/SetupInfo.h"
-#include "ui/common/UiMessages.h"
 #include "WinApp.h"
+#include "doc/QuillsnapDoc.h"
+#include "photo/PhotoItem.h"
+#include "res/Resource.h"
+#include "settings/ProfileUtil.h"
+#include "settings/SetupInfo.h"
+#include "ui/adding/ResizeingDialog.h"
+#include "ui/common/UiMessages.h"
 
 #include <cstdio>
 

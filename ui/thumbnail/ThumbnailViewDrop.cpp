@@ -7,11 +7,11 @@
 #include "Collections.h"
 #include "Document.h"
 #include "FrameWnd.h"
-#include "ui/adding/LoaderrDialog.h"
-#include "photo/PhotoProgress.h"
-#include "doc/QuillsnapDoc.h"
-#include "ui/adding/ResizeingDialog.h"
 #include "WinApp.h"
+#include "doc/QuillsnapDoc.h"
+#include "photo/PhotoProgress.h"
+#include "ui/adding/LoaderrDialog.h"
+#include "ui/adding/ResizeingDialog.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // around them. With no photos, the invitation and the shell links.
 #include "ui/thumbnail/ThumbnailView.h"
 
+#include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
 #include "photo/PhotoItem.h"
-#include "doc/QuillsnapDoc.h"
 
 using namespace ThumbnailGeometry;
 

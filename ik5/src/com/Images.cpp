@@ -121,14 +121,29 @@ bool Orient(const Pixmap& in, int orientation, Pixmap& out) {
     const std::ptrdiff_t px = ch, row = std::ptrdiff_t(in.Stride());
     std::ptrdiff_t origin = 0, stepX = px, stepY = row;
     switch (orientation) {
-    case 1: break;
-    case 2: origin = (w - 1) * px, stepX = -px, stepY = row; break;
-    case 3: origin = (w - 1) * px + (h - 1) * row, stepX = -px, stepY = -row; break;
-    case 4: origin = (h - 1) * row, stepX = px, stepY = -row; break;
-    case 5: origin = 0, stepX = row, stepY = px; break;
-    case 6: origin = (h - 1) * row, stepX = -row, stepY = px; break;
-    case 7: origin = (w - 1) * px + (h - 1) * row, stepX = -row, stepY = -px; break;
-    case 8: origin = (w - 1) * px, stepX = row, stepY = -px; break;
+    case 1:
+        break;
+    case 2:
+        origin = (w - 1) * px, stepX = -px, stepY = row;
+        break;
+    case 3:
+        origin = (w - 1) * px + (h - 1) * row, stepX = -px, stepY = -row;
+        break;
+    case 4:
+        origin = (h - 1) * row, stepX = px, stepY = -row;
+        break;
+    case 5:
+        origin = 0, stepX = row, stepY = px;
+        break;
+    case 6:
+        origin = (h - 1) * row, stepX = -row, stepY = px;
+        break;
+    case 7:
+        origin = (w - 1) * px + (h - 1) * row, stepX = -row, stepY = -px;
+        break;
+    case 8:
+        origin = (w - 1) * px, stepX = row, stepY = -px;
+        break;
     }
     const std::uint8_t* base = in.data.data();
     if (orientation == 1) {

@@ -107,8 +107,8 @@ IK5HANDLE ConvertColor(IK5HANDLE handle, int bits) {
         const std::uint8_t* src = in.data.data();
         std::uint8_t* dst = out.data.data();
         for (std::size_t i = 0, n = std::size_t(in.width) * std::size_t(in.height); i < n; ++i)
-            dst[i] = std::uint8_t((299 * src[3 * i] + 587 * src[3 * i + 1] +
-                                   114 * src[3 * i + 2] + 500) / 1000);
+            dst[i] = std::uint8_t(
+                (299 * src[3 * i] + 587 * src[3 * i + 1] + 114 * src[3 * i + 2] + 500) / 1000);
     }
     return RegisterImage(NewImageFrom(*image, std::move(out)));
 }
@@ -128,8 +128,8 @@ IK5_EXPORT IK5IMAGE IK5Resize(const IK5IMAGE* image, int width, int height, int,
     }
 }
 
-IK5_EXPORT IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int, int, int, int, int, int,
-                                int, IK5PROGRESSPROC progress, int, int, int) {
+IK5_EXPORT IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int, int, int, int, int, int, int,
+                                IK5PROGRESSPROC progress, int, int, int) {
     try {
         return Rotate(image, angle, progress);
     } catch (...) {

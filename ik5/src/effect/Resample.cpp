@@ -39,8 +39,9 @@ const Tables& LightTables() {
 
 inline std::uint8_t ToSrgb(const Tables& t, float v) {
     const float scaled = v * float(kSrgbTableSize) + 0.5f;
-    const int index = scaled <= 0.f ? 0 : scaled >= float(kSrgbTableSize) ? kSrgbTableSize
-                                                                           : int(scaled);
+    const int index = scaled <= 0.f                     ? 0
+                      : scaled >= float(kSrgbTableSize) ? kSrgbTableSize
+                                                        : int(scaled);
     return t.toSrgb[index];
 }
 
@@ -119,9 +120,10 @@ Taps MakeTaps(int inSize, int outSize) {
 
 // acc = sum of weight[t] * rows[t], four rows at a time so the sum stays in registers. Built
 // for AVX2 as well where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void
-AccumulateRows(float* __restrict acc, const float* const* rows, const float* weights, int n,
-               std::size_t count) {
+__attribute__((target_clones("avx2", "default"))) void AccumulateRows(float* __restrict acc,
+                                                                      const float* const* rows,
+                                                                      const float* weights, int n,
+                                                                      std::size_t count) {
     int t = 0;
     {
         const float* __restrict r0 = rows[0];
@@ -135,8 +137,7 @@ AccumulateRows(float* __restrict acc, const float* const* rows, const float* wei
         const float* __restrict r1 = rows[t + 1];
         const float* __restrict r2 = rows[t + 2];
         const float* __restrict r3 = rows[t + 3];
-        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2],
-                    w3 = weights[t + 3];
+        const float w0 = weights[t], w1 = weights[t + 1], w2 = weights[t + 2], w3 = weights[t + 3];
         for (std::size_t k = 0; k < count; ++k)
             acc[k] += (w0 * r0[k] + w1 * r1[k]) + (w2 * r2[k] + w3 * r3[k]);
     }

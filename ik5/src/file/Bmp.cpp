@@ -13,7 +13,9 @@ std::uint32_t Le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t Le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 enum { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
@@ -66,8 +68,15 @@ bool ParseHeader(const std::uint8_t* d, std::size_t n, BmpHeader& h) {
     if (h.width <= 0 || h.height <= 0)
         return false;
     switch (h.bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     if (h.compression == BI_RLE8 && h.bits != 8)
         return false;
@@ -133,8 +142,8 @@ bool DecodeBmp(const std::uint8_t* d, std::size_t n, Progress& progress, Pixmap&
     if (h.bits <= 8) {
         const int entry = h.headerSize == 12 ? 3 : 4;
         const std::size_t at = 14 + std::size_t(h.headerSize);
-        paletteSize = h.colorsUsed && h.colorsUsed < (1u << h.bits) ? int(h.colorsUsed)
-                                                                    : (1 << h.bits);
+        paletteSize =
+            h.colorsUsed && h.colorsUsed < (1u << h.bits) ? int(h.colorsUsed) : (1 << h.bits);
         const std::size_t available = at < n ? (n - at) / std::size_t(entry) : 0;
         paletteSize = int(std::min<std::size_t>(std::size_t(paletteSize), available));
         for (int i = 0; i < paletteSize; ++i) {

@@ -19,8 +19,8 @@ std::uint16_t Get16(const std::uint8_t* p, bool little) {
     return little ? std::uint16_t(p[0] | (p[1] << 8)) : std::uint16_t((p[0] << 8) | p[1]);
 }
 std::uint32_t Get32(const std::uint8_t* p, bool little) {
-    return little ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                        (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24)
+    return little ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                        (std::uint32_t(p[3]) << 24)
                   : (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
                         (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
@@ -64,8 +64,8 @@ bool ReadFileHead(const char* path, std::size_t limit, Bytes& out, long long* fi
     const std::size_t wanted = out.size();
     out.resize(done); // the file may have shrunk while it was read
     if (fileSize)
-        *fileSize = done < wanted ? static_cast<long long>(done)
-                                  : static_cast<long long>(st.st_size);
+        *fileSize =
+            done < wanted ? static_cast<long long>(done) : static_cast<long long>(st.st_size);
     return true;
 }
 
@@ -86,8 +86,8 @@ SHORT SniffType(const std::uint8_t* d, std::size_t n) {
     if (starts("RIFF", 4) && starts("WEBP", 4, 8))
         return IK5_TYPE_WEBP;
     if (starts("ftyp", 4, 4)) {
-        static const char* const brands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis",
-                                             "mif1", "msf1", "avif", "avis"};
+        static const char* const brands[] = {"heic", "heix", "hevc", "hevx", "heim",
+                                             "heis", "mif1", "msf1", "avif", "avis"};
         for (const char* brand : brands)
             if (starts(brand, 4, 8))
                 return IK5_TYPE_HEIF;
@@ -157,8 +157,8 @@ bool ConvertRgbToSrgb(const std::uint8_t* data, std::size_t size, Pixmap& pixels
         return false;
     bool converted = false;
     if (cmsGetColorSpace(profile) == cmsSigRgbData && !IsSrgbLike(profile)) {
-        cmsHTRANSFORM transform = cmsCreateTransform(profile, TYPE_RGB_8, SrgbProfile(),
-                                                     TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+        cmsHTRANSFORM transform = cmsCreateTransform(profile, TYPE_RGB_8, SrgbProfile(), TYPE_RGB_8,
+                                                     INTENT_PERCEPTUAL, 0);
         if (transform) {
             for (int y = 0; y < pixels.height; ++y)
                 cmsDoTransform(transform, pixels.Row(y), pixels.Row(y),
@@ -192,8 +192,7 @@ CmykConverter::~CmykConverter() {
 
 void CmykConverter::Convert(const std::uint8_t* cmyk, std::uint8_t* rgb, int count) const {
     if (m_transform) {
-        cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transform), cmyk, rgb,
-                       cmsUInt32Number(count));
+        cmsDoTransform(static_cast<cmsHTRANSFORM>(m_transform), cmyk, rgb, cmsUInt32Number(count));
         return;
     }
     // Without a profile: each ink takes away its share of the light the black ink leaves.

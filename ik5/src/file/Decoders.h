@@ -19,9 +19,9 @@ struct FileFacts {
     SHORT typeCode = IK5_TYPE_UNKNOWN;
     int storedWidth = 0;
     int storedHeight = 0;
-    int orientation = 1;    // EXIF orientation still to apply to decoded pixels
-    int bitsPerPixel = 0;   // of the file: 8, 24 or 32
-    int fileChannels = 0;   // colour samples in the file
+    int orientation = 1;  // EXIF orientation still to apply to decoded pixels
+    int bitsPerPixel = 0; // of the file: 8, 24 or 32
+    int fileChannels = 0; // colour samples in the file
     LONG colorSpace = IK5_COLORSPACE_RGB;
     bool hasProfile = false;
 };

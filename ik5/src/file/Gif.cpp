@@ -18,8 +18,8 @@ struct MemoryReader {
 
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(length, 0)),
-                                                reader->size - reader->pos);
+    const std::size_t n =
+        std::min<std::size_t>(std::size_t(std::max(length, 0)), reader->size - reader->pos);
     std::memcpy(out, reader->data + reader->pos, n);
     reader->pos += n;
     return int(n);

@@ -75,8 +75,8 @@ bool DecodeHeif(const std::uint8_t* data, std::size_t size, Progress& progress, 
     const int w = heif_image_get_width(decoded, heif_channel_interleaved);
     const int h = heif_image_get_height(decoded, heif_channel_interleaved);
     int stride = 0;
-    const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved,
-                                                              &stride);
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int pixelBytes = alpha ? 4 : 3;
     if (!plane || w <= 0 || h <= 0 || stride < w * pixelBytes || !Allocate(out, w, h, 3))
         return false;
@@ -89,7 +89,8 @@ bool DecodeHeif(const std::uint8_t* data, std::size_t size, Progress& progress, 
     }
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(p.handle.get());
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
-        const std::size_t profileSize = heif_image_handle_get_raw_color_profile_size(p.handle.get());
+        const std::size_t profileSize =
+            heif_image_handle_get_raw_color_profile_size(p.handle.get());
         Bytes profile(profileSize);
         if (profileSize &&
             heif_image_handle_get_raw_color_profile(p.handle.get(), profile.data()).code ==

@@ -2,8 +2,8 @@
 // handling, and the baseline encoder.
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -63,7 +63,9 @@ void OnProgress(j_common_ptr cinfo) {
         OnError(cinfo);
 }
 
-std::uint16_t Be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
+std::uint16_t Be16(const std::uint8_t* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
 
 // Facts from the markers before the first scan.
 struct JpegHeader {
@@ -201,8 +203,8 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int m
     if (cmykInput) {
         // Adobe applications write inverted CMYK; so does everything that writes an Adobe
         // marker with CMYK, which is every CMYK writer in practice.
-        s.cmyk = std::make_unique<CmykConverter>(s.profile, s.profileSize,
-                                                 cinfo.saw_Adobe_marker != 0);
+        s.cmyk =
+            std::make_unique<CmykConverter>(s.profile, s.profileSize, cinfo.saw_Adobe_marker != 0);
     }
     jpeg_start_decompress(&cinfo);
     if (!Allocate(*s.out, int(cinfo.output_width), int(cinfo.output_height), channels))
@@ -263,8 +265,8 @@ bool ProbeJpeg(const std::uint8_t* data, std::size_t size, FileFacts& facts) {
     if (h.components == 1)
         facts.colorSpace = IK5_COLORSPACE_GRAY;
     else if (h.components == 4)
-        facts.colorSpace = h.adobe && h.adobeTransform == 2 ? IK5_COLORSPACE_YCCK
-                                                            : IK5_COLORSPACE_CMYK;
+        facts.colorSpace =
+            h.adobe && h.adobeTransform == 2 ? IK5_COLORSPACE_YCCK : IK5_COLORSPACE_CMYK;
     else
         facts.colorSpace = IK5_COLORSPACE_RGB;
     return true;

@@ -29,7 +29,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     reader->pos += length;
 }
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 struct PngState {
@@ -50,8 +52,7 @@ bool RunDecode(PngState& s) {
     png_read_info(s.png, s.info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     if (!SizeAllowed(width, height, 4))
         return false;
 
@@ -82,7 +83,7 @@ bool RunDecode(PngState& s) {
     const double total = double(passes) * double(height);
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_bytep row = !alpha        ? s.out->Row(int(y))
+            png_bytep row = !alpha       ? s.out->Row(int(y))
                             : wholeImage ? s.buffer.data() + rowBytes * y
                                          : s.buffer.data();
             png_read_row(s.png, row, nullptr);
@@ -110,12 +111,23 @@ bool ProbePng(const std::uint8_t* d, std::size_t n, FileFacts& facts) {
         return false;
     int channels;
     switch (colorType) {
-    case 0: channels = 1; break;
-    case 2: channels = 3; break;
-    case 3: channels = 1; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return false;
+    case 0:
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 3:
+        channels = 1;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return false;
     }
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
         return false;
@@ -124,8 +136,8 @@ bool ProbePng(const std::uint8_t* d, std::size_t n, FileFacts& facts) {
     facts.storedHeight = int(height);
     facts.fileChannels = channels;
     facts.bitsPerPixel = (colorType == 0 || colorType == 3) ? 8 : colorType == 2 ? 24 : 32;
-    facts.colorSpace = (colorType == 0 || colorType == 4) ? IK5_COLORSPACE_GRAY
-                                                          : IK5_COLORSPACE_RGB;
+    facts.colorSpace =
+        (colorType == 0 || colorType == 4) ? IK5_COLORSPACE_GRAY : IK5_COLORSPACE_RGB;
     // The chunks must all be there up to IEND, with image data; on the way, the profile and
     // the EXIF block.
     std::size_t pos = 8;

@@ -26,7 +26,9 @@ tsize_t ReadProc(thandle_t h, tdata_t buf, tsize_t size) {
     f->pos += n;
     return tsize_t(n);
 }
-tsize_t WriteProc(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t WriteProc(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(h);
     std::uint64_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
@@ -36,9 +38,15 @@ toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     f->pos = std::size_t(target);
     return toff_t(target);
 }
-int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t h) { return toff_t(static_cast<MemoryFile*>(h)->size); }
-int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
+int CloseProc(thandle_t) {
+    return 0;
+}
+toff_t SizeProc(thandle_t h) {
+    return toff_t(static_cast<MemoryFile*>(h)->size);
+}
+int MapProc(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
 void Silence() {
@@ -72,8 +80,7 @@ bool ProbeTiff(const std::uint8_t* data, std::size_t size, FileFacts& facts) {
     std::uint16_t samples = 1, extra = 0, photometric = PHOTOMETRIC_RGB, orientation = 1;
     std::uint16_t* extraTypes = nullptr;
     if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
-        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) ||
-        !SizeAllowed(width, height, 4))
+        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) || !SizeAllowed(width, height, 4))
         return false;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
@@ -87,12 +94,13 @@ bool ProbeTiff(const std::uint8_t* data, std::size_t size, FileFacts& facts) {
     facts.storedHeight = int(height);
     facts.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
     const bool palette = photometric == PHOTOMETRIC_PALETTE;
-    const bool gray = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool gray =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
     facts.fileChannels = samples - extra;
     facts.bitsPerPixel = extra > 0 ? 32 : (palette || gray) ? 8 : 24;
-    facts.colorSpace = gray ? IK5_COLORSPACE_GRAY
-                            : photometric == PHOTOMETRIC_SEPARATED ? IK5_COLORSPACE_CMYK
-                                                                   : IK5_COLORSPACE_RGB;
+    facts.colorSpace = gray                                   ? IK5_COLORSPACE_GRAY
+                       : photometric == PHOTOMETRIC_SEPARATED ? IK5_COLORSPACE_CMYK
+                                                              : IK5_COLORSPACE_RGB;
     std::uint32_t profileSize = 0;
     void* profile = nullptr;
     facts.hasProfile = TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile) != 0;
@@ -107,8 +115,7 @@ bool DecodeTiff(const std::uint8_t* data, std::size_t size, Progress& progress, 
         return false;
     char message[1024];
     TIFFRGBAImage img;
-    if (!TIFFRGBAImageOK(tiff.get(), message) ||
-        !TIFFRGBAImageBegin(&img, tiff.get(), 0, message))
+    if (!TIFFRGBAImageOK(tiff.get(), message) || !TIFFRGBAImageBegin(&img, tiff.get(), 0, message))
         return false;
     const std::uint32_t width = img.width, height = img.height;
     // Pixels come in stored order; the orientation is applied by the caller.

@@ -1,14 +1,16 @@
 // The IK5PRINT entry point. Drawing into a device context belongs to the GUI layer, which
 // registers a drawing function here; until one is registered nothing is drawn and the call
 // fails.
-#include "common/Image.h"
 #include "IK5Draw.h"
+#include "common/Image.h"
 
 namespace {
 IK5DrawProc g_draw = nullptr;
 }
 
-IK5_EXPORT void IK5SetDrawProc(IK5DrawProc draw) { g_draw = draw; }
+IK5_EXPORT void IK5SetDrawProc(IK5DrawProc draw) {
+    g_draw = draw;
+}
 
 IK5_EXPORT BOOL IK5ImageOut(HDC dc, IK5HANDLE handle, const RECT* destination, int) {
     try {

@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "GuiInternal.h"
+#include "MessageNames.h"
 #include "WinBase.h"
 
 namespace gui {
@@ -96,31 +97,6 @@ LRESULT RunHooks(int type, int code, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-const char* MessageName(UINT m) {
-    switch (m) {
-#define N(x)                                                                                       \
-    case x:                                                                                        \
-        return #x;
-        N(WM_CREATE)
-        N(WM_DESTROY) N(WM_MOVE) N(WM_SIZE) N(WM_ACTIVATE) N(WM_SETFOCUS) N(WM_KILLFOCUS)
-            N(WM_ENABLE) N(WM_SETTEXT) N(WM_GETTEXT) N(WM_PAINT) N(WM_CLOSE) N(WM_QUIT)
-                N(WM_ERASEBKGND) N(WM_SHOWWINDOW) N(WM_SETCURSOR) N(WM_GETMINMAXINFO) N(WM_SETFONT)
-                    N(WM_WINDOWPOSCHANGED) N(WM_NOTIFY) N(WM_NCCREATE) N(WM_NCDESTROY)
-                        N(WM_NCLBUTTONDOWN) N(WM_KEYDOWN) N(WM_KEYUP) N(WM_CHAR) N(WM_SYSKEYDOWN)
-                            N(WM_SYSKEYUP) N(WM_INITDIALOG) N(WM_COMMAND) N(WM_SYSCOMMAND)
-                                N(WM_TIMER) N(WM_HSCROLL) N(WM_VSCROLL) N(WM_MENUSELECT)
-                                    N(WM_INITMENUPOPUP) N(WM_MOUSEMOVE) N(WM_LBUTTONDOWN)
-                                        N(WM_LBUTTONUP) N(WM_LBUTTONDBLCLK) N(WM_RBUTTONDOWN)
-                                            N(WM_RBUTTONUP) N(WM_MBUTTONDOWN) N(WM_MOUSEWHEEL)
-                                                N(WM_SIZING) N(WM_CAPTURECHANGED) N(WM_DROPFILES)
-                                                    N(WM_PASTE) N(WM_CTLCOLOREDIT)
-                                                        N(WM_CTLCOLORSTATIC) N(WM_CTLCOLORBTN)
-                                                            N(WM_CTLCOLORLISTBOX) N(WM_CTLCOLORDLG)
-#undef N
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TimerHost::timerEvent(QTimerEvent* e) {
@@ -143,7 +119,7 @@ void Trace(const char* what, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     if (!s.trace)
         return;
-    const char* name = MessageName(msg);
+    const char* name = GetMessageName(msg);
     char number[16];
     if (!name) {
         std::snprintf(number, sizeof number, "0x%04X", msg);

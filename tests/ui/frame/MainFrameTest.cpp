@@ -4,11 +4,11 @@
 #include "UiTestSupport.h"
 
 #include "CommCtrl.h"
-#include "ui/frame/FrameRules.h"
+#include "StatusBar.h"
 #include "app/QuillsnapApp.h"
 #include "res/Resource.h"
-#include "StatusBar.h"
 #include "ui/common/UiMessages.h"
+#include "ui/frame/FrameRules.h"
 
 namespace uitest {
 namespace {

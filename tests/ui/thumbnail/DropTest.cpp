@@ -4,10 +4,10 @@
 // load-error dialog.
 #include "UiTestSupport.h"
 
-#include "photo/IK5Library.h"
-#include "ui/common/ImageDrawing.h"
 #include "MessageBoxes.h"
+#include "photo/IK5Library.h"
 #include "photo/PhotoProgress.h"
+#include "ui/common/ImageDrawing.h"
 
 #include <QImage>
 
