@@ -20,6 +20,7 @@ SIZE ComputeResizedSize(const CSetupInfo& settings, int width, int height, int r
 
 class CPhotoItem {
 public:
+    // The largest thumbnail, both ways; the thumbnail view's cells are built around it.
     static constexpr int kThumbnailBox = 200;
 
     CPhotoItem(const char* sourcePath, const char* name);

@@ -13,15 +13,49 @@ const char kSetup[] = "Setup";
 const char kSignature[] = "Signature";
 const char kNoteFont[] = "NoteFont";
 
-BOOL ReadBool(const char* key, BOOL defaultValue) {
-    return ReadProfileNumber(kSetup, key, defaultValue, IniFilePath) != 0 ? 1 : 0;
+// One row per key of the "Setup" section, in the order Save writes them: the key, how its
+// value is read, the field and the default. Flags read as 0 or 1; numbers as stored.
+enum class Kind { Flag, Number, Text };
+struct SetupKey {
+    const char* name;
+    Kind kind;
+    int CSetupInfo::*number;
+    CString CSetupInfo::*text;
+    int defaultNumber;
+};
+constexpr SetupKey Flag(const char* name, int CSetupInfo::*field, int defaultValue) {
+    return {name, Kind::Flag, field, nullptr, defaultValue};
 }
-int ReadInt(const char* key, int defaultValue) {
-    return ReadProfileNumber(kSetup, key, defaultValue, IniFilePath);
+constexpr SetupKey Number(const char* name, int CSetupInfo::*field, int defaultValue) {
+    return {name, Kind::Number, field, nullptr, defaultValue};
 }
-void WriteInt(const char* key, int value) {
-    WriteProfileNumber(kSetup, key, value, IniFilePath);
+constexpr SetupKey Text(const char* name, CString CSetupInfo::*field) {
+    return {name, Kind::Text, nullptr, field, 0};
 }
+
+const SetupKey kSetupKeys[] = {
+    Flag("Width", &CSetupInfo::Width, 1),
+    Flag("Height", &CSetupInfo::Height, 1),
+    Number("WidthValue", &CSetupInfo::WidthValue, 560),
+    Number("HeightValue", &CSetupInfo::HeightValue, 560),
+    Number("Quality", &CSetupInfo::Quality, 7),
+    Flag("OriginalImage", &CSetupInfo::OriginalImage, 0),
+    Flag("Expand", &CSetupInfo::Expand, 0),
+    Number("Folder", &CSetupInfo::Folder, 0),
+    Text("CreateFolder", &CSetupInfo::CreateFolder),
+    Flag("Split", &CSetupInfo::Split, 1),
+    Number("SplitSize", &CSetupInfo::SplitSize, 1),
+    Flag("MailDialog", &CSetupInfo::MailDialog, 0),
+    Flag("NoSubjectOK", &CSetupInfo::NoSubjectOK, 0),
+    Flag("NoNoteOK", &CSetupInfo::NoNoteOK, 0),
+    Flag("ShowCharMaker", &CSetupInfo::ShowCharMaker, 1),
+    Number("CharMaker", &CSetupInfo::CharMaker, 70),
+    Flag("ShowAddress", &CSetupInfo::ShowAddress, 0),
+    Flag("ShowTitle", &CSetupInfo::ShowTitle, 0),
+    Flag("ShowResizeBar", &CSetupInfo::ShowResizeBar, 0),
+    Flag("MapiAddressBook", &CSetupInfo::MapiAddressBook, 1),
+    Flag("AutoSignature", &CSetupInfo::AutoSignature, 1),
+};
 } // namespace
 
 CSetupInfo::CSetupInfo() {
@@ -33,27 +67,20 @@ CSetupInfo::~CSetupInfo() {
 }
 
 void CSetupInfo::Load() {
-    Width = ReadBool("Width", 1);
-    Height = ReadBool("Height", 1);
-    WidthValue = ReadInt("WidthValue", 560);
-    HeightValue = ReadInt("HeightValue", 560);
-    Quality = ReadInt("Quality", 7);
-    OriginalImage = ReadBool("OriginalImage", 0);
-    Expand = ReadBool("Expand", 0);
-    Folder = ReadInt("Folder", 0);
-    ReadProfileText(kSetup, "CreateFolder", "", CreateFolder, MAX_PATH, IniFilePath);
-    Split = ReadBool("Split", 1);
-    SplitSize = ReadInt("SplitSize", 1);
-    MailDialog = ReadBool("MailDialog", 0);
-    NoSubjectOK = ReadBool("NoSubjectOK", 0);
-    NoNoteOK = ReadBool("NoNoteOK", 0);
-    ShowCharMaker = ReadBool("ShowCharMaker", 1);
-    CharMaker = ReadInt("CharMaker", 70);
-    AutoSignature = ReadBool("AutoSignature", 1);
-    ShowAddress = ReadBool("ShowAddress", 0);
-    ShowTitle = ReadBool("ShowTitle", 0);
-    ShowResizeBar = ReadBool("ShowResizeBar", 0);
-    MapiAddressBook = ReadBool("MapiAddressBook", 1);
+    for (const SetupKey& key : kSetupKeys) {
+        switch (key.kind) {
+        case Kind::Flag:
+            this->*key.number =
+                ReadProfileNumber(kSetup, key.name, key.defaultNumber, IniFilePath) != 0 ? 1 : 0;
+            break;
+        case Kind::Number:
+            this->*key.number = ReadProfileNumber(kSetup, key.name, key.defaultNumber, IniFilePath);
+            break;
+        case Kind::Text:
+            ReadProfileText(kSetup, key.name, "", this->*key.text, MAX_PATH, IniFilePath);
+            break;
+        }
+    }
 
     // The signature: one key per line, each stored behind an apostrophe so that
     // leading blanks and empty lines survive the profile functions' trimming.
@@ -95,27 +122,12 @@ void CSetupInfo::Load() {
 }
 
 void CSetupInfo::Save() const {
-    WriteInt("Width", Width);
-    WriteInt("Height", Height);
-    WriteInt("WidthValue", WidthValue);
-    WriteInt("HeightValue", HeightValue);
-    WriteInt("Quality", Quality);
-    WriteInt("OriginalImage", OriginalImage);
-    WriteInt("Expand", Expand);
-    WriteInt("Folder", Folder);
-    WriteProfileText(kSetup, "CreateFolder", CreateFolder, IniFilePath);
-    WriteInt("Split", Split);
-    WriteInt("SplitSize", SplitSize);
-    WriteInt("MailDialog", MailDialog);
-    WriteInt("NoSubjectOK", NoSubjectOK);
-    WriteInt("NoNoteOK", NoNoteOK);
-    WriteInt("ShowCharMaker", ShowCharMaker);
-    WriteInt("CharMaker", CharMaker);
-    WriteInt("ShowAddress", ShowAddress);
-    WriteInt("ShowTitle", ShowTitle);
-    WriteInt("ShowResizeBar", ShowResizeBar);
-    WriteInt("MapiAddressBook", MapiAddressBook);
-    WriteInt("AutoSignature", AutoSignature);
+    for (const SetupKey& key : kSetupKeys) {
+        if (key.kind == Kind::Text)
+            WriteProfileText(kSetup, key.name, this->*key.text, IniFilePath);
+        else
+            WriteProfileNumber(kSetup, key.name, this->*key.number, IniFilePath);
+    }
 
     WritePrivateProfileString(kSignature, nullptr, nullptr, IniFilePath);
     // Lines end at CR; the character after a CR (the LF of the pair) is skipped

@@ -7,6 +7,8 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+// The "Setup" keys, their defaults and their order in the file are one table in SetupInfo.cpp;
+// the fields below hold zero until Load fills them.
 class CSetupInfo {
 public:
     CSetupInfo();
@@ -24,28 +26,28 @@ public:
     // Replaces the body font; the old font object is deleted.
     void SetNoteFont(const LOGFONT& font);
 
-    BOOL Width = 1;
-    BOOL Height = 1;
-    int WidthValue = 560;
-    int HeightValue = 560;
-    int Quality = 7;
+    BOOL Width = 0;
+    BOOL Height = 0;
+    int WidthValue = 0;
+    int HeightValue = 0;
+    int Quality = 0;
     BOOL OriginalImage = 0;
     BOOL Expand = 0;
     int Folder = 0;
     CString CreateFolder;
-    BOOL Split = 1;
-    int SplitSize = 1;
+    BOOL Split = 0;
+    int SplitSize = 0;
     BOOL MailDialog = 0;
     BOOL NoSubjectOK = 0;
     BOOL NoNoteOK = 0;
-    BOOL ShowCharMaker = 1;
-    int CharMaker = 70;
-    BOOL AutoSignature = 1;
+    BOOL ShowCharMaker = 0;
+    int CharMaker = 0;
+    BOOL AutoSignature = 0;
     CString Signature;
     BOOL ShowAddress = 0;
     BOOL ShowTitle = 0;
     BOOL ShowResizeBar = 0;
-    BOOL MapiAddressBook = 1;
+    BOOL MapiAddressBook = 0;
     LOGFONT NoteFont{};
     HFONT NoteFontObject = nullptr;
 

@@ -97,7 +97,7 @@ static_assert(offsetof(IK5IMAGEINFO, Width) == 16);
 static_assert(offsetof(IK5IMAGEINFO, Height) == 20);
 static_assert(sizeof(IK5IMAGE) == 8);
 
-// The entry points' function types, and pointers to them for binding by name. The
+// The entry points' function types, for binding by name. The
 // arguments the program passes as constants are named for what they would control; 0 is
 // always accepted.
 using IK5FileLoadFn = IK5HANDLE(LPCSTR path, int flags, IK5PROGRESSPROC progress, int reserved1,
@@ -118,15 +118,5 @@ using IK5JpegFileSaveFn = BOOL(LPCSTR path, IK5HANDLE image, int flags, int qual
 using IK5FreeMemoryFn = BOOL(IK5HANDLE image);
 using IK5ImageOutFn = BOOL(HDC dc, IK5HANDLE image, const RECT* destination, int mode);
 using IK5GetImageTypeFn = BOOL(IK5HANDLE image, IK5IMAGEINFO* info);
-
-using PFN_IK5FileLoad = IK5FileLoadFn*;
-using PFN_IK5FileType = IK5FileTypeFn*;
-using PFN_IK5Resize = IK5ResizeFn*;
-using PFN_IK5Rotation = IK5RotationFn*;
-using PFN_IK5ConvertColor = IK5ConvertColorFn*;
-using PFN_IK5JpegFileSave = IK5JpegFileSaveFn*;
-using PFN_IK5FreeMemory = IK5FreeMemoryFn*;
-using PFN_IK5ImageOut = IK5ImageOutFn*;
-using PFN_IK5GetImageType = IK5GetImageTypeFn*;
 
 } // extern "C"

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "WinTypes.h"
+#include "photo/PhotoItem.h"
 
 namespace ThumbnailGeometry {
 
-constexpr int kThumbnailBox = 200;                // largest thumbnail, both ways
-constexpr int kMinCellWidth = kThumbnailBox + 16; // 216
-constexpr int kCellHeight = kThumbnailBox + 70;   // 270
+constexpr int kThumbnailBox = CPhotoItem::kThumbnailBox; // largest thumbnail, both ways
+constexpr int kMinCellWidth = kThumbnailBox + 16;        // 216
+constexpr int kCellHeight = kThumbnailBox + 70;          // 270
 constexpr int kPictureTop = 12;
 constexpr int kNameLineY = 216;
 constexpr int kPixelLineY = 232;

@@ -22,8 +22,6 @@ using namespace ThumbnailGeometry;
 
 namespace {
 
-constexpr LPARAM kHintInitial = 0;
-constexpr LPARAM kHintItems = 3;
 constexpr UINT_PTR kLeaveTimer = 1;
 constexpr UINT kLeaveTimerPeriod = 100;
 constexpr const char* kSetup = "Setup";
@@ -173,7 +171,7 @@ void CThumbnailView::OnInitialUpdate() {
 }
 
 void CThumbnailView::OnUpdate(CView*, LPARAM lHint, CCmdTarget*) {
-    if (lHint != kHintInitial && lHint != kHintItems)
+    if (lHint != CQuillsnapDoc::HINT_INITIAL && lHint != CQuillsnapDoc::HINT_ITEMS)
         return;
     if (ItemCount() == 0)
         RefreshLastFolderLink();

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr LPARAM kHintItems = 3;
 constexpr int kAddStop = 2;
 constexpr int kAddFailed = 1;
 constexpr DWORD kVolumeLabel = 0x00000008; // FILE_ATTRIBUTE_VOLUME on Windows
@@ -87,7 +86,7 @@ void CThumbnailView::AddDroppedPaths(const CStringArray& paths) {
 
     progress.CloseWindow();
     SetIdleStatusText();
-    doc->UpdateAllViews(nullptr, kHintItems);
+    doc->UpdateAllViews(nullptr, CQuillsnapDoc::HINT_ITEMS);
     if (!ProgressCancelled && failed.GetSize() > 0) {
         CLoaderrDialog errors(this, failed);
         errors.DoModal();
