@@ -5,6 +5,7 @@
 #include "WinReg.h"
 #include "app/AboutDlg.h"
 #include "app/MailerCommand.h"
+#include "app/OpenWith.h"
 #include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
 #include "res/ProgramResources.h"
@@ -22,7 +23,11 @@ namespace {
 HHOOK MouseHook = nullptr;
 HHOOK KeyboardHook = nullptr;
 
-constexpr const char* kNoMapiMessage = "MAPI対応のメールソフトがインストールされていません。";
+// The designed message, and a line on what a Linux user can do about it.
+constexpr const char* kNoMapiMessage =
+    "MAPI対応のメールソフトがインストールされていません。\n"
+    "メールソフトをインストールして既定のメールソフトに設定するか、"
+    "~/.config/quillsnap/mail.ini に sendmail 互換のプログラムを設定してください。";
 constexpr const char* kMailerFailedMessage = "メーラーの起動が出来ません。";
 
 HWND MainWindowHandle() {
@@ -66,9 +71,16 @@ BOOL CQuillsnapApp::InitInstance() {
     RegisterPhotoDialogs();
     InitCommonControls();
 
+    // Photos and folders the file manager gave us ("Open with").
+    const std::vector<CString> openWith = OpenWith::PathsFromArguments(m_argc, m_argv);
+
     m_mutex = CreateMutex(nullptr, FALSE, "Quillsnap");
-    if (!m_mutex || GetLastError() == ERROR_ALREADY_EXISTS)
-        return FALSE; // another copy runs: end silently
+    if (!m_mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Another copy runs: it takes our photos, and we end silently.
+        if (m_mutex && !openWith.empty())
+            OpenWith::HandToRunningCopy(openWith);
+        return FALSE;
+    }
     WaitForSingleObject(m_mutex, INFINITE);
     m_ownsMutex = true;
 
@@ -79,7 +91,11 @@ BOOL CQuillsnapApp::InitInstance() {
     if (!CWinApp::InitInstance())
         return FALSE;
 
-    ProgramFolder = GetProgramFolder();
+    // The folder of the program's own files: the program folder of a portable install, else
+    // the user's configuration folder.
+    ProgramFolder = GetUserFilesFolder(GetProgramFolder());
+    if (ProgramFolder.IsEmpty())
+        ProgramFolder = GetProgramFolder();
     IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
     InstallHooks();
     LoadIK5Library(); // missing libraries only make photo operations fail
@@ -88,18 +104,25 @@ BOOL CQuillsnapApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
                                           RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CThumbnailView)));
+    // Always a new mail: paths on the command line are photos to add, not a document to open.
     CCommandLineInfo commandLine;
-    ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine))
         return FALSE;
 
     m_pMainWnd->SendMessage(WM_MAINFRAME_APPLYSETTINGS, 0, 0);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+
+    auto* frame = static_cast<CFrameWnd*>(m_pMainWnd);
+    OpenWith::ReceiveFromOtherCopies(frame);
+    SetSessionEndWindow(frame->GetSafeHwnd());
+    OpenWith::DropOnView(frame, openWith);
     return TRUE;
 }
 
 int CQuillsnapApp::ExitInstance() {
+    SetSessionEndWindow(nullptr);
+    OpenWith::StopReceiving();
     RemoveHooks();
     DisconnectImageDrawing();
     FreeIK5Library();

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   xvfb xauth xdotool xdg-utils x11-utils imagemagick
   msmtp python3 python3-aiosmtpd
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -4,13 +4,38 @@
 #include "WinBase.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 CString GetProgramFolder() {
     char path[MAX_PATH * 16];
     if (!GetModuleFileName(nullptr, path, sizeof path))
         return CString();
     return PathFolder(path);
+}
+
+CString GetUserFilesFolder(const char* programFolder) {
+    if (programFolder && *programFolder) {
+        const CString marker = PathJoin(programFolder, kPortableMarker);
+        if (::access(marker, F_OK) == 0 && ::access(programFolder, W_OK) == 0)
+            return CString(programFolder);
+    }
+    CString config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        config = PathJoin(home, ".config");
+    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        config = PathJoin(user->pw_dir, ".config");
+    if (config.IsEmpty() || !CreateFolderTree(config))
+        return CString();
+    const CString folder = PathJoin(config, "quillsnap");
+    // The user's own files: readable by nobody else.
+    if (::mkdir(folder, 0700) != 0 && errno != EEXIST)
+        return CString();
+    return folder;
 }
 
 CString PathJoin(const char* folder, const char* name) {

@@ -6,6 +6,13 @@
 
 // Folder of the running program file, without a trailing separator.
 CString GetProgramFolder();
+// The name of the marker file that makes a program folder a portable install.
+constexpr const char* kPortableMarker = "Quillsnap.portable";
+// Where the program keeps its own files (the settings file, the recipient history and the
+// address book): the program folder when it is a portable install (it holds the marker file
+// and the user may write it; the build tree is one), otherwise $XDG_CONFIG_HOME/quillsnap
+// (~/.config/quillsnap when unset), created on first use. Empty when no folder can be had.
+CString GetUserFilesFolder(const char* programFolder);
 // Folder and name joined by exactly one separator.
 CString PathJoin(const char* folder, const char* name);
 // The part after the last separator.

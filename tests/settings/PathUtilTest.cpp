@@ -4,6 +4,7 @@
 #include "WinBase.h"
 #include "settings/ProfileUtil.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,48 @@ TEST(PathUtil, CreateFolderTreeMakesMissingFoldersOfAbsolutePaths) {
     TempDir::WriteBytes(dir / "m/f", "x");
     EXPECT_FALSE(CreateFolderTree((dir / "k/l/../../m/f/y").c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "k/l"));
+}
+
+// Where the settings, the history and the address book live: beside the program in a portable
+// install, else in the user's configuration folder.
+TEST(PathUtil, UserFilesBesideAPortableProgramElseInTheConfigFolder) {
+    TempDir dir;
+    const std::string program = dir / "program";
+    const std::string config = dir / "config";
+    std::filesystem::create_directories(program);
+    struct EnvGuard {
+        std::string saved;
+        bool had;
+        EnvGuard() : had(std::getenv("XDG_CONFIG_HOME") != nullptr) {
+            if (had)
+                saved = std::getenv("XDG_CONFIG_HOME");
+        }
+        ~EnvGuard() {
+            if (had)
+                ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+            else
+                ::unsetenv("XDG_CONFIG_HOME");
+        }
+    } guard;
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    // Installed: no marker. The folder is made, private to the user.
+    EXPECT_STREQ(GetUserFilesFolder(program.c_str()).GetString(), (config + "/quillsnap").c_str());
+    const auto perms = std::filesystem::status(config + "/quillsnap").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+    // Portable: the marker and a folder the user may write.
+    TempDir::WriteBytes(program + "/" + kPortableMarker, "");
+    EXPECT_STREQ(GetUserFilesFolder(program.c_str()).GetString(), program.c_str());
+
+    // A marker in a read-only folder (a system-wide copy) does not make it portable; root may
+    // write anywhere, so this part holds for ordinary users only.
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(program, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_STREQ(GetUserFilesFolder(program.c_str()).GetString(),
+                     (config + "/quillsnap").c_str());
+    }
 }
 
 TEST(ProfileUtil, NumberListsAndNumberedLists) {

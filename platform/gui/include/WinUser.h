@@ -446,6 +446,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clipRect, HR
 #define WM_ENTERSIZEMOVE 0x0231
 #define WM_EXITSIZEMOVE 0x0232
 #define WM_DROPFILES 0x0233
+#define WM_COPYDATA 0x004A
 #define WM_MOUSEHOVER 0x02A1
 #define WM_MOUSELEAVE 0x02A3
 #define WM_CUT 0x0300
@@ -1284,3 +1285,28 @@ LPVOID GlobalLock(HGLOBAL mem);
 BOOL GlobalUnlock(HGLOBAL mem);
 size_t GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem); // null on success
+
+// Data handed to a window with WM_COPYDATA (lParam points to it while the message is handled).
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+};
+using PCOPYDATASTRUCT = COPYDATASTRUCT*;
+
+// Reaching a window of another running copy of a program, as a second copy on Windows finds the
+// first one's window and sends it WM_COPYDATA. RegisterInstanceWindow makes hwnd the receiver for
+// `name` among this user's processes (a private local socket in $XDG_RUNTIME_DIR, else in the
+// user's private temporary folder); each SendCopyDataToInstance from another process arrives as
+// WM_COPYDATA (wParam 0) sent to it on this thread, and its answer goes back. FALSE when another
+// process already receives for the name or the socket cannot be made.
+BOOL RegisterInstanceWindow(LPCSTR name, HWND hwnd);
+void UnregisterInstanceWindow(LPCSTR name);
+// Sends data to the window registered under name by another process of this user and waits at
+// most timeout milliseconds for its answer, stored in *result when not null. FALSE when no
+// process receives for the name or it did not answer in time.
+BOOL SendCopyDataToInstance(LPCSTR name, const COPYDATASTRUCT* data, DWORD timeout,
+                            LRESULT* result);
+// The session's end (SIGTERM, SIGHUP, SIGINT) posts WM_CLOSE to hwnd, the program's main window,
+// so that the program ends as through its close box. Null stops the posting.
+BOOL SetSessionEndWindow(HWND hwnd);
