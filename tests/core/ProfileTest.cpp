@@ -1,10 +1,10 @@
-#include "File.h"
 #include "Profile.h"
+#include "File.h"
 #include "TempDir.h"
 #include "WinBase.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -95,10 +95,10 @@ TEST(Profile, ListsFitAnyBufferAndAreCutAsWindowsCutsThem) {
     for (const Case& c : cases) {
         for (DWORD size = 0; size <= c.full.size() + 3; ++size) {
             std::string buffer(size + 16, '#');
-            DWORD n = GetPrivateProfileString(c.section, nullptr, "", buffer.data(), size,
-                                              ini.c_str());
-            SCOPED_TRACE(testing::Message() << (c.section ? c.section : "(sections)") << " size "
-                                            << size);
+            DWORD n =
+                GetPrivateProfileString(c.section, nullptr, "", buffer.data(), size, ini.c_str());
+            SCOPED_TRACE(testing::Message()
+                         << (c.section ? c.section : "(sections)") << " size " << size);
             EXPECT_EQ(buffer.substr(size), std::string(16, '#')) << "written past the buffer";
             if (size < 2)
                 continue;
@@ -160,12 +160,8 @@ TEST(Profile, NumbersPastThirtyTwoBitsWrapLikeA32BitAccumulator) {
     struct Row {
         const char* key;
         UINT expected;
-    } rows[] = {{"a", 0xFFFFFFFFu},
-                {"b", 1u},
-                {"c", 0xFFFFFFFFu},
-                {"d", 4135583743u},
-                {"e", 7u},
-                {"f", 0u}};
+    } rows[] = {{"a", 0xFFFFFFFFu}, {"b", 1u}, {"c", 0xFFFFFFFFu},
+                {"d", 4135583743u}, {"e", 7u}, {"f", 0u}};
     for (const Row& r : rows)
         EXPECT_EQ(GetPrivateProfileInt("N", r.key, 5, ini.c_str()), r.expected) << r.key;
 }

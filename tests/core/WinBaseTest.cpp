@@ -4,11 +4,11 @@
 #include "TempDir.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 struct MulDivRow {

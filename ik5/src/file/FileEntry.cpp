@@ -28,14 +28,22 @@ bool Probe(const Bytes& bytes, FileFacts& facts) {
     const std::uint8_t* d = bytes.data();
     const std::size_t n = bytes.size();
     switch (SniffType(d, n)) {
-    case IK5_TYPE_JPEG: return ProbeJpeg(d, n, facts);
-    case IK5_TYPE_PNG: return ProbePng(d, n, facts);
-    case IK5_TYPE_GIF: return ProbeGif(d, n, facts);
-    case IK5_TYPE_BMP: return ProbeBmp(d, n, facts);
-    case IK5_TYPE_TIFF: return ProbeTiff(d, n, facts);
-    case IK5_TYPE_WEBP: return ProbeWebp(d, n, facts);
-    case IK5_TYPE_HEIF: return ProbeHeif(d, n, facts);
-    default: return false;
+    case IK5_TYPE_JPEG:
+        return ProbeJpeg(d, n, facts);
+    case IK5_TYPE_PNG:
+        return ProbePng(d, n, facts);
+    case IK5_TYPE_GIF:
+        return ProbeGif(d, n, facts);
+    case IK5_TYPE_BMP:
+        return ProbeBmp(d, n, facts);
+    case IK5_TYPE_TIFF:
+        return ProbeTiff(d, n, facts);
+    case IK5_TYPE_WEBP:
+        return ProbeWebp(d, n, facts);
+    case IK5_TYPE_HEIF:
+        return ProbeHeif(d, n, facts);
+    default:
+        return false;
     }
 }
 
@@ -43,13 +51,20 @@ bool DecodeNow(SHORT type, const Bytes& bytes, Progress& progress, Pixmap& out) 
     const std::uint8_t* d = bytes.data();
     const std::size_t n = bytes.size();
     switch (type) {
-    case IK5_TYPE_PNG: return DecodePng(d, n, progress, out);
-    case IK5_TYPE_GIF: return DecodeGif(d, n, progress, out);
-    case IK5_TYPE_BMP: return DecodeBmp(d, n, progress, out);
-    case IK5_TYPE_TIFF: return DecodeTiff(d, n, progress, out);
-    case IK5_TYPE_WEBP: return DecodeWebp(d, n, progress, out);
-    case IK5_TYPE_HEIF: return DecodeHeif(d, n, progress, out);
-    default: return false;
+    case IK5_TYPE_PNG:
+        return DecodePng(d, n, progress, out);
+    case IK5_TYPE_GIF:
+        return DecodeGif(d, n, progress, out);
+    case IK5_TYPE_BMP:
+        return DecodeBmp(d, n, progress, out);
+    case IK5_TYPE_TIFF:
+        return DecodeTiff(d, n, progress, out);
+    case IK5_TYPE_WEBP:
+        return DecodeWebp(d, n, progress, out);
+    case IK5_TYPE_HEIF:
+        return DecodeHeif(d, n, progress, out);
+    default:
+        return false;
     }
 }
 
@@ -146,12 +161,13 @@ bool SaveJpeg(const char* path, const Pixmap& pixels, int quality, const char* c
     // the target never holds a partial file.
     const std::string target(path);
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return false;
-    std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + base +
-                       ".XXXXXX";
+    std::string temp =
+        (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
     // mkstemp makes the file 0600: nobody else can read the photo while it is being
     // written; it gets the mode of a new file of the user's only once it is whole.
     const int fd = ::mkstemp(temp.data());

@@ -410,8 +410,9 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
         ::close(held);
     // The rename itself reaches the disk with the folder.
     const size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? "/"
+                                                          : target.substr(0, slash);
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         int r = ::fsync(dir);

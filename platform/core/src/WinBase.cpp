@@ -264,8 +264,8 @@ CString GetPrivateFolder() {
     std::string base;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/') {
-        std::string path = std::string(runtime) + (runtime[std::strlen(runtime) - 1] == '/' ? "" : "/") +
-                           "quillsnap";
+        std::string path = std::string(runtime) +
+                           (runtime[std::strlen(runtime) - 1] == '/' ? "" : "/") + "quillsnap";
         int fd = OpenPrivateFolder(path);
         if (fd >= 0) {
             ::close(fd);
