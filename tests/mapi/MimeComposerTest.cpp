@@ -72,7 +72,7 @@ TEST(MimeComposer, DisplayNamesThatLookEncodedAreEncoded) {
 // A path is at most 256 octets with its angle brackets (RFC 5321), so an address at most
 // 254; a longer one is refused as an invalid recipient instead of making a header that
 // transports reject or cut.
-TEST(MimeComposer, OverLongAddressesAreRefused) {
+TEST(MimeComposer, OverLongAndMalformedAddressesAreRefused) {
     auto addressOf = [](size_t length) { return std::string(length - 12, 'a') + "@example.com"; };
     struct Case {
         size_t recipient, sender;
@@ -87,5 +87,19 @@ TEST(MimeComposer, OverLongAddressesAreRefused) {
         std::string message;
         EXPECT_EQ(qsmapi::BuildMimeMessage(request, {"", addressOf(c.sender)}, message), c.expected)
             << c.recipient << "/" << c.sender;
+    }
+    // Addresses a header cannot carry as they are (readers would drop the recipient).
+    for (const char* address : {".@example.com", "a..b@example.com", "a.@x", "a@.x", "a@b@c"}) {
+        qsmapi::MailRequest request;
+        request.Recipients.push_back({MAPI_TO, "", address});
+        std::string message;
+        EXPECT_EQ(qsmapi::BuildMimeMessage(request, {"", ""}, message), MAPI_E_INVALID_RECIPS)
+            << address;
+    }
+    for (const char* address : {"a.b+c@example.com", "山田@例え.jp", "o'neil@x"}) {
+        qsmapi::MailRequest request;
+        request.Recipients.push_back({MAPI_TO, "", address});
+        std::string message;
+        EXPECT_EQ(qsmapi::BuildMimeMessage(request, {"", ""}, message), SUCCESS_SUCCESS) << address;
     }
 }
