@@ -164,13 +164,11 @@ TEST_P(Rotation, QuarterTurnsMovePixelsExactly) {
 }
 
 // Negative angles turn clockwise: -9000 brings the top-left corner to the top-right.
-INSTANTIATE_TEST_SUITE_P(Ik5, Rotation,
-                         testing::Values(RotationCase{0, 96, 64, 0, 0},
-                                         RotationCase{-9000, 64, 96, 48, 0},
-                                         RotationCase{-18000, 96, 64, 80, 48},
-                                         RotationCase{-27000, 64, 96, 0, 80},
-                                         RotationCase{9000, 64, 96, 0, 80},
-                                         RotationCase{36000, 96, 64, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Ik5, Rotation,
+    testing::Values(RotationCase{0, 96, 64, 0, 0}, RotationCase{-9000, 64, 96, 48, 0},
+                    RotationCase{-18000, 96, 64, 80, 48}, RotationCase{-27000, 64, 96, 0, 80},
+                    RotationCase{9000, 64, 96, 0, 80}, RotationCase{36000, 96, 64, 0, 0}));
 
 TEST(Ik5Rotation, OtherAnglesFail) {
     const IK5HANDLE image = LoadFixture("rgb8.png");
@@ -227,8 +225,8 @@ Markers ReadMarkers(const std::vector<std::uint8_t>& b) {
 TEST(Ik5JpegFileSave, BaselineJfifWithoutExifAndChromaByQuality) {
     const std::string folder = MakeTempFolder();
     const IK5HANDLE image = LoadFixture("orient6.jpg"); // carries EXIF
-    for (auto [quality, sampling] : {std::pair{70, 0x22}, std::pair{89, 0x22},
-                                     std::pair{90, 0x11}, std::pair{100, 0x11}}) {
+    for (auto [quality, sampling] :
+         {std::pair{70, 0x22}, std::pair{89, 0x22}, std::pair{90, 0x11}, std::pair{100, 0x11}}) {
         const std::string path = folder + "/out" + std::to_string(quality) + ".jpg";
         ASSERT_TRUE(IK5JpegFileSave(path.c_str(), image, 0, quality, 0, "", nullptr, 0, 0, 0));
         const Markers m = ReadMarkers(ReadBytes(path));
@@ -257,8 +255,8 @@ TEST(Ik5JpegFileSave, FailureLeavesTargetUntouched) {
     EXPECT_FALSE(IK5JpegFileSave(target.c_str(), image, 0, 70, 0, "", cancelHalfway, 0, 0, 0));
     EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(ListFolder(folder).size(), 1u);
-    EXPECT_FALSE(IK5JpegFileSave((folder + "/missing/x.jpg").c_str(), image, 0, 70, 0, "",
-                                 nullptr, 0, 0, 0));
+    EXPECT_FALSE(IK5JpegFileSave((folder + "/missing/x.jpg").c_str(), image, 0, 70, 0, "", nullptr,
+                                 0, 0, 0));
     EXPECT_FALSE(IK5JpegFileSave(target.c_str(), 0, 0, 70, 0, "", nullptr, 0, 0, 0));
     ASSERT_TRUE(IK5JpegFileSave(target.c_str(), image, 0, 70, 0, "", nullptr, 0, 0, 0));
     EXPECT_EQ(Load(target).width, 96);
@@ -282,7 +280,9 @@ struct ProgressCase {
     bool (*run)(IK5PROGRESSPROC progress); // true when the call succeeded
 };
 
-std::ostream& operator<<(std::ostream& os, const ProgressCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ProgressCase& c) {
+    return os << c.name;
+}
 
 bool RunLoad(IK5PROGRESSPROC progress) {
     const IK5HANDLE image = IK5FileLoad(Fixture("rgb16.png").c_str(), 0, progress, 0, 0, 0);
@@ -308,8 +308,8 @@ bool RunRotate(IK5PROGRESSPROC progress) {
 bool RunSave(IK5PROGRESSPROC progress) {
     const std::string folder = MakeTempFolder();
     const IK5HANDLE image = LoadFixture("rgb420.jpg");
-    const bool ok = IK5JpegFileSave((folder + "/x.jpg").c_str(), image, 0, 70, 0, "", progress,
-                                    0, 0, 0);
+    const bool ok =
+        IK5JpegFileSave((folder + "/x.jpg").c_str(), image, 0, 70, 0, "", progress, 0, 0, 0);
     const bool written = ListFolder(folder).size() == 1;
     IK5FreeMemory(image);
     RemoveTree(folder);
@@ -358,3 +358,28 @@ TEST(Ik5ImageOut, FailsWithoutADrawingLayer) {
 }
 
 } // namespace
+
+// While the JPEG is being written under its temporary name, nobody but its owner can
+// open it: a photo being written beside others must not be readable half-way.
+std::string g_writingFolder;
+std::vector<unsigned> g_tempModes;
+TEST(Ik5JpegFileSave, TemporaryFileIsTheOwnersOnly) {
+    g_writingFolder = MakeTempFolder();
+    g_tempModes.clear();
+    const IK5HANDLE image = LoadFixture("rgb8.png");
+    auto look = [](SHORT) -> BOOL {
+        for (const std::string& name : ListFolder(g_writingFolder)) {
+            struct stat st {};
+            if (::stat((g_writingFolder + "/" + name).c_str(), &st) == 0)
+                g_tempModes.push_back(st.st_mode & 0777);
+        }
+        return TRUE;
+    };
+    ASSERT_TRUE(IK5JpegFileSave((g_writingFolder + "/photo.jpg").c_str(), image, 0, 70, 0, "", look,
+                                0, 0, 0));
+    ASSERT_FALSE(g_tempModes.empty());
+    for (unsigned mode : g_tempModes)
+        EXPECT_EQ(mode, 0600u);
+    IK5FreeMemory(image);
+    RemoveTree(g_writingFolder);
+}
