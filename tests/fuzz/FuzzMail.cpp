@@ -17,6 +17,17 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// Domains compare without case (the parser gives international ones in lower case).
+std::string FoldDomain(const std::string& address) {
+    const size_t at = address.rfind('@');
+    if (at == std::string::npos)
+        return address;
+    gchar* lower = g_utf8_strdown(address.c_str() + at + 1, -1);
+    std::string result = address.substr(0, at + 1) + lower;
+    g_free(lower);
+    return result;
+}
+
 Pairs Addresses(GMimeMessage* message, GMimeAddressType type) {
     Pairs result;
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
@@ -24,8 +35,8 @@ Pairs Addresses(GMimeMessage* message, GMimeAddressType type) {
         InternetAddress* a = internet_address_list_get_address(list, i);
         FUZZ_CHECK(INTERNET_ADDRESS_IS_MAILBOX(a));
         const char* name = internet_address_get_name(a);
-        result.emplace_back(name ? name : "",
-                            internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+        result.emplace_back(name ? name : "", FoldDomain(internet_address_mailbox_get_addr(
+                                                  INTERNET_ADDRESS_MAILBOX(a))));
     }
     return result;
 }
@@ -169,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::map<ULONG, Pairs> expected;
     for (const auto& r : request.Recipients)
-        expected[r.RecipClass].emplace_back(r.Name, r.Address);
+        expected[r.RecipClass].emplace_back(r.Name, FoldDomain(r.Address));
     if (Addresses(parsed, GMIME_ADDRESS_TYPE_TO) != expected[MAPI_TO]) {
         for (const auto& [name, address] : Addresses(parsed, GMIME_ADDRESS_TYPE_TO))
             std::fprintf(stderr, "parsed   [%s] <%s>\n", name.c_str(), address.c_str());
