@@ -71,6 +71,14 @@ std::string CCsvFile::FormatLine(const CStringArray& fields, bool quoteAll) {
                     out += ' ';
                     break;
                 }
+                // Only a whole, well-formed character is written: a stray lead byte
+                // never carries a line feed, comma or quote along into the line, and
+                // the file stays UTF-8 (else it would be read back as code page 932).
+                if (want == 1 || !IsValidUtf8(std::string_view(text).substr(i, want))) {
+                    out += ' ';
+                    ++i;
+                    continue;
+                }
                 out.append(text, i, want);
                 i += want;
                 continue;

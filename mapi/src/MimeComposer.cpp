@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +34,124 @@ std::string DomainOf(const std::string& address) {
         return address.substr(at + 1);
     const char* host = g_get_host_name();
     return host && *host ? host : "localhost";
+}
+
+// RFC 5321 caps a path, angle brackets included, at 256 octets.
+constexpr size_t kMaxAddressLength = 254;
+
+// An address goes into the header as it is, so it must be an RFC 5322 addr-spec of
+// dot-atoms (UTF-8 allowed, RFC 6532) no longer than a path allows; else a reader
+// would drop or misread the recipient.
+bool FitsAHeader(const std::string& address) {
+    if (address.size() > kMaxAddressLength)
+        return false;
+    const size_t at = address.rfind('@');
+    if (at == std::string::npos)
+        return false;
+    auto dotAtom = [](std::string_view s) {
+        if (s.empty() || s.front() == '.' || s.back() == '.' ||
+            s.find("..") != std::string_view::npos)
+            return false;
+        for (unsigned char c : s)
+            if (c < 0x80 && !std::isalnum(c) &&
+                std::string_view("!#$%&'*+-/=?^_`{|}~.").find(char(c)) == std::string_view::npos)
+                return false;
+        return true;
+    };
+    const std::string_view view(address);
+    return dotAtom(view.substr(0, at)) && dotAtom(view.substr(at + 1));
+}
+
+// Text with "=?" could be taken for an encoded word by a reader, which would show it
+// decoded; RFC 2047 section 5 asks to encode such text, which GMime leaves as it is.
+bool LooksEncoded(const std::string& name) {
+    return name.find("=?") != std::string::npos;
+}
+
+// The name as "Q" encoded words of at most 75 characters each, cut between
+// characters, one per line of the folded header. (Base64 words would need padding
+// in the middle, which some readers join wrongly.)
+std::string EncodedWords(const std::string& name) {
+    static const char hex[] = "0123456789ABCDEF";
+    constexpr size_t kPayload = 75 - 12; // "=?utf-8?q?" and "?="
+    std::string out, word;
+    auto flush = [&] {
+        if (!out.empty())
+            out += "\n ";
+        out += "=?utf-8?q?" + word + "?=";
+        word.clear();
+    };
+    for (size_t pos = 0; pos < name.size();) {
+        size_t length = 1;
+        while (pos + length < name.size() &&
+               (static_cast<unsigned char>(name[pos + length]) & 0xC0) == 0x80)
+            ++length;
+        std::string piece;
+        for (size_t i = pos; i < pos + length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c == ' ')
+                piece += '_';
+            else if (std::isalnum(c) && c < 0x80)
+                piece += static_cast<char>(c);
+            else
+                piece += {'=', hex[c >> 4], hex[c & 15]};
+        }
+        if (!word.empty() && word.size() + piece.size() > kPayload)
+            flush();
+        word += piece;
+        pos += length;
+    }
+    if (!word.empty())
+        flush();
+    return out;
+}
+
+std::string DisplayName(const char* name) {
+    if (!name || !*name)
+        return {};
+    if (LooksEncoded(name))
+        return EncodedWords(name);
+    gchar* phrase = g_mime_utils_header_encode_phrase(nullptr, name, "utf-8");
+    std::string result = phrase ? phrase : "";
+    g_free(phrase);
+    return result;
+}
+
+// The raw (folded) value of an address header, one mailbox per line.
+std::string RawAddressValue(InternetAddressList* list) {
+    std::string value;
+    const int count = list ? internet_address_list_length(list) : 0;
+    for (int i = 0; i < count; ++i) {
+        InternetAddress* address = internet_address_list_get_address(list, i);
+        if (!INTERNET_ADDRESS_IS_MAILBOX(address))
+            continue;
+        const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+        const std::string name = DisplayName(internet_address_get_name(address));
+        if (!value.empty())
+            value += ",\n";
+        value += ' ';
+        value += name.empty() ? std::string(addr) : name + " <" + addr + ">";
+    }
+    return value + "\n";
+}
+
+bool AnyNameLooksEncoded(InternetAddressList* list) {
+    const int count = list ? internet_address_list_length(list) : 0;
+    for (int i = 0; i < count; ++i) {
+        const char* name = internet_address_get_name(internet_address_list_get_address(list, i));
+        if (name && LooksEncoded(name))
+            return true;
+    }
+    return false;
+}
+
+// Rewrites an address header whose display names GMime would leave looking encoded.
+void EncodeLookalikeNames(GMimeObject* object, const char* header, InternetAddressList* list) {
+    if (!AnyNameLooksEncoded(list))
+        return;
+    GMimeHeader* h = g_mime_header_list_get_header(g_mime_object_get_header_list(object), header);
+    if (h)
+        g_mime_header_set_raw_value(h, RawAddressValue(list).c_str());
 }
 
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
@@ -75,6 +195,11 @@ std::string ContentTypeOf(const std::string& path, const std::string& name) {
 
 ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::string& output) {
     InitGMime();
+    if (!from.Address.empty() && !FitsAHeader(from.Address))
+        return MAPI_E_INVALID_RECIPS;
+    for (const MailRecipientEntry& r : request.Recipients)
+        if (!FitsAHeader(r.Address))
+            return MAPI_E_INVALID_RECIPS;
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
 
     if (!from.Address.empty())
@@ -105,6 +230,7 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
         g_mime_object_set_header(GMIME_OBJECT(message.get()), "Disposition-Notification-To", value,
                                  "utf-8");
         g_free(value);
+        EncodeLookalikeNames(GMIME_OBJECT(message.get()), "Disposition-Notification-To", list);
         g_object_unref(list);
     }
 
@@ -131,6 +257,14 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
         }
         g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
     }
+
+    const std::pair<const char*, GMimeAddressType> headers[] = {{"From", GMIME_ADDRESS_TYPE_FROM},
+                                                                {"To", GMIME_ADDRESS_TYPE_TO},
+                                                                {"Cc", GMIME_ADDRESS_TYPE_CC},
+                                                                {"Bcc", GMIME_ADDRESS_TYPE_BCC}};
+    for (const auto& [name, type] : headers)
+        EncodeLookalikeNames(GMIME_OBJECT(message.get()), name,
+                             g_mime_message_get_addresses(message.get(), type));
 
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
     if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, stream.get()) < 0)

@@ -108,3 +108,41 @@ TEST(CsvFile, ReadsAWindowsJapaneseFile) {
     EXPECT_EQ(row[0], "山田");
     EXPECT_EQ(row[2], "友人");
 }
+
+// A field with broken UTF-8 never splits its row and never turns the file into one that
+// is read as code page 932: each broken byte becomes a blank, whole characters stay.
+TEST(CsvFile, BrokenUtf8NeverBreaksTheLineOrTheFile) {
+    const FormatRow rows[] = {
+        {"lead byte then line feed", {"a\xE3\nb", "x"}, false, "a b,x\n"},
+        {"lead byte then quote", {"\xC3\"", "x"}, true, "\" \"\"\",\"x\"\n"},
+        {"lead byte then comma", {"\xF0,写"}, true, "\" ,写\"\n"},
+        {"stray continuation byte", {"\x80名"}, false, " 名\n"},
+        {"surrogate", {"\xED\xA0\x80z"}, false, "   z\n"},
+    };
+    TempDir dir;
+    for (const auto& r : rows) {
+        CStringArray fields;
+        for (const char* f : r.fields)
+            fields.Add(f);
+        const std::string line = CCsvFile::FormatLine(fields, r.quoteAll);
+        EXPECT_EQ(line, r.line) << r.name;
+        // Written and read back: one row with as many fields, in a UTF-8 file.
+        std::string path = dir / "book.csv";
+        {
+            CCsvFile f;
+            ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+            f.m_quoteAll = r.quoteAll;
+            f.WriteRow(fields);
+            f.WriteRow(Fields({"写真", "y"}));
+            f.Close();
+        }
+        CCsvFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeRead));
+        CStringArray row;
+        ASSERT_TRUE(f.ReadRow(row)) << r.name;
+        EXPECT_EQ(row.GetSize(), fields.GetSize()) << r.name;
+        ASSERT_TRUE(f.ReadRow(row)) << r.name;
+        EXPECT_EQ(row[0], "写真") << r.name << ": not read as UTF-8";
+        EXPECT_FALSE(f.ReadRow(row)) << r.name;
+    }
+}

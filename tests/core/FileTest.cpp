@@ -1,6 +1,16 @@
 #include "File.h"
 #include "Archive.h"
 #include "TempDir.h"
+#include "WinBase.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -121,5 +131,59 @@ TEST(Archive, ReadsWideStringsAndRejectsImpossibleLengths) {
         } else {
             EXPECT_THROW(ar >> s, CArchiveException) << r.name;
         }
+    }
+}
+
+TEST(File, WriteFileAtomicallyReplacesWholeKeepsModeAndHonoursHolds) {
+    TempDir dir;
+    std::string path = dir / "h.dat";
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), "first", 5, 0600));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), "second", 6));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's mode is kept";
+    EXPECT_EQ(TempDir::ReadBytes(path), "second");
+    {
+        // Held by an exclusive open: a sharing violation, and the file stays.
+        CFile held(path.c_str(), CFile::modeRead | CFile::shareExclusive);
+        EXPECT_FALSE(WriteFileAtomically(path.c_str(), "third", 5));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(TempDir::ReadBytes(path), "second");
+    // A folder that takes no file: the old file is neither cut nor lost.
+    TempDir::WriteBytes(dir / "notafolder", "x");
+    EXPECT_FALSE(WriteFileAtomically((dir / "notafolder/y").c_str(), "y", 1));
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(WriteFileAtomically(dir.Path().c_str(), "y", 1)) << "a folder is no file";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "a temporary file was left behind";
+}
+
+// A child writes a large file again and again and is killed at random moments: the file
+// read after each kill is always one whole version, never a mix or a cut one.
+TEST(File, KilledWhileReplacingLeavesTheOldOrTheNewFile) {
+    TempDir dir;
+    std::string path = dir / "k.dat";
+    const std::string a(300000, 'a'), b(200000, 'b');
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), a.data(), a.size()));
+    std::mt19937 random(19);
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = fork();
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                const std::string& text = i % 2 ? a : b;
+                WriteFileAtomically(path.c_str(), text.data(), text.size());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::string now = TempDir::ReadBytes(path);
+        EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
     }
 }

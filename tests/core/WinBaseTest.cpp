@@ -1,11 +1,15 @@
 #include "WinBase.h"
+#include "File.h"
 #include "FileVersion.h"
 #include "TempDir.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 struct MulDivRow {
     int a, b, c, expected;
@@ -39,7 +43,7 @@ TEST(WinBase, TempPathEndsWithSeparatorAndHonoursTmpdir) {
     EXPECT_STREQ(buffer, "/var/tmp/");
     EXPECT_EQ(GetTempPath(5, buffer), 10u); // too small: the size needed
     unsetenv("TMPDIR");
-    EXPECT_EQ(GetTempPathString(), "/tmp/");
+    EXPECT_EQ(GetTempPathString(), GetPrivateFolder());
     if (old)
         setenv("TMPDIR", saved.c_str(), 1);
 }
@@ -137,4 +141,135 @@ TEST(FileVersion, ReadsTheRecordTheBuildEmbedded) {
     TempDir::WriteBytes(dir / "plain", std::string(100000, 'x'));
     EXPECT_FALSE(ReadFixedFileVersion((dir / "plain").c_str(), ms, ls));
     EXPECT_FALSE(ReadFixedFileVersion((dir / "none").c_str(), ms, ls));
+}
+
+namespace {
+// Sets an environment variable (null: unsets it) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        const char* old = getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { m_had ? setenv(m_name, m_old.c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    bool m_had;
+    std::string m_old;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+} // namespace
+
+// Without $TMPDIR the temporary folder is the user's own: 0700, never a link, and made
+// private again when it was opened up.
+TEST(WinBase, TemporaryFolderIsPrivateToTheUser) {
+    TempDir dir;
+    ScopedEnv tmpdir("TMPDIR", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    const std::string own = dir / "quillsnap";
+    EXPECT_EQ(GetTempPathString(), own + "/");
+    EXPECT_EQ(ModeOf(own), 0700u);
+    ::chmod(own.c_str(), 0755);
+    EXPECT_EQ(GetTempPathString(), own + "/");
+    EXPECT_EQ(ModeOf(own), 0700u);
+
+    // A link planted at the name is not followed.
+    TempDir other;
+    TempDir planted;
+    ScopedEnv runtime2("XDG_RUNTIME_DIR", planted.Path().c_str());
+    ASSERT_EQ(::symlink(other.Path().c_str(), (planted / "quillsnap").c_str()), 0);
+    const CString chosen = GetTempPathString();
+    EXPECT_NE(chosen, planted / "quillsnap/");
+    EXPECT_EQ(chosen.Find(other.Path().c_str()), -1);
+    EXPECT_EQ(ModeOf(std::string(chosen)), 0700u);
+
+    // Without a runtime folder: a folder of the user's own under /tmp.
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const std::string inTmp = "/tmp/quillsnap-" + std::to_string(geteuid());
+    EXPECT_EQ(GetTempPathString(), inTmp + "/");
+    EXPECT_EQ(ModeOf(inTmp), 0700u);
+}
+
+// Names are chosen as Windows chooses them: a dangling link is a name that exists.
+// Copies are their owner's only.
+TEST(WinBase, DanglingLinksExistAndCopiesArePrivate) {
+    TempDir dir;
+    const std::string link = dir / "photo.jpg";
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), link.c_str()), 0);
+    EXPECT_NE(GetFileAttributes(link.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributes((dir / "nowhere").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    const std::string source = dir / "source.jpg", copy = dir / "copy.jpg";
+    TempDir::WriteBytes(source, "jpeg");
+    ::chmod(source.c_str(), 0644);
+    ASSERT_TRUE(CopyFile(source.c_str(), copy.c_str(), FALSE));
+    EXPECT_EQ(ModeOf(copy), 0600u);
+    EXPECT_EQ(TempDir::ReadBytes(copy), "jpeg");
+}
+
+// The single-instance lock lives in the private folder: a link at its name is not
+// followed, and a file there that is not the user's own is not used.
+TEST(WinBase, NamedMutexFollowsNoLinkAndTakesNoOneElsesFile) {
+    TempDir dir;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    const std::string folder = std::string(GetPrivateFolder());
+    ASSERT_EQ(folder, dir / "quillsnap/");
+    const std::string lock = folder + "LinkTest.lock";
+    const std::string victim = dir / "victim";
+    ASSERT_EQ(::symlink(victim.c_str(), lock.c_str()), 0);
+    HANDLE h = CreateMutex(nullptr, FALSE, "LinkTest");
+    EXPECT_EQ(h, nullptr);
+    if (h)
+        CloseHandle(h);
+    EXPECT_NE(::access(victim.c_str(), F_OK), 0) << "a file was made where the link points";
+
+    HANDLE own = CreateMutex(nullptr, FALSE, "OwnTest");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(ModeOf(folder + "OwnTest.lock"), 0600u);
+    CloseHandle(own);
+    if (geteuid() != 0)
+        return; // handing a file to another user needs root
+    const std::string foreign = folder + "ForeignTest.lock";
+    TempDir::WriteBytes(foreign, "");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    h = CreateMutex(nullptr, FALSE, "ForeignTest");
+    EXPECT_EQ(h, nullptr);
+    if (h)
+        CloseHandle(h);
+}
+
+// Two users on one machine: what the program writes to its temporary folder cannot be
+// read by the other one.
+TEST(WinBase, AnotherUserCannotReadTheTemporaryFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755); // a shared place, like /tmp
+    ScopedEnv tmpdir("TMPDIR", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    const std::string folder = std::string(GetTempPathString());
+    const std::string photo = folder + "photo.jpg", copy = folder + "copy.jpg";
+    ASSERT_TRUE(WriteFileAtomically(photo.c_str(), "exif+gps", 8, 0600));
+    ASSERT_TRUE(CopyFile(photo.c_str(), copy.c_str(), FALSE));
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        int readable = 0;
+        for (const std::string& path : {photo, copy, folder})
+            if (::open(path.c_str(), O_RDONLY) >= 0)
+                ++readable;
+        _exit(readable == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user read a private file";
 }

@@ -358,3 +358,28 @@ TEST(Ik5ImageOut, FailsWithoutADrawingLayer) {
 }
 
 } // namespace
+
+// While the JPEG is being written under its temporary name, nobody but its owner can
+// open it: a photo being written beside others must not be readable half-way.
+std::string g_writingFolder;
+std::vector<unsigned> g_tempModes;
+TEST(Ik5JpegFileSave, TemporaryFileIsTheOwnersOnly) {
+    g_writingFolder = MakeTempFolder();
+    g_tempModes.clear();
+    const IK5HANDLE image = LoadFixture("rgb8.png");
+    auto look = [](SHORT) -> BOOL {
+        for (const std::string& name : ListFolder(g_writingFolder)) {
+            struct stat st {};
+            if (::stat((g_writingFolder + "/" + name).c_str(), &st) == 0)
+                g_tempModes.push_back(st.st_mode & 0777);
+        }
+        return TRUE;
+    };
+    ASSERT_TRUE(IK5JpegFileSave((g_writingFolder + "/photo.jpg").c_str(), image, 0, 70, 0, "", look,
+                                0, 0, 0));
+    ASSERT_FALSE(g_tempModes.empty());
+    for (unsigned mode : g_tempModes)
+        EXPECT_EQ(mode, 0600u);
+    IK5FreeMemory(image);
+    RemoveTree(g_writingFolder);
+}

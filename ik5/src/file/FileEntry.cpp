@@ -168,10 +168,11 @@ bool SaveJpeg(const char* path, const Pixmap& pixels, int quality, const char* c
         return false;
     std::string temp =
         (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
+    // mkstemp makes the file 0600: nobody else can read the photo while it is being
+    // written; it gets the mode of a new file of the user's only once it is whole.
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    ::fchmod(fd, CreationMode());
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
@@ -180,8 +181,12 @@ bool SaveJpeg(const char* path, const Pixmap& pixels, int quality, const char* c
     }
     bool ok = EncodeJpegToFile(file, pixels, std::clamp(quality, 0, 100), comment, progress);
     ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+    ok = ok && progress.Report(100);
+    // Whole: the mode of a new file of the user's, and on the disk before it takes the
+    // target's name, so a power loss keeps one whole file.
+    ok = ok && ::fchmod(fd, CreationMode()) == 0 && ::fsync(fd) == 0;
     ok = std::fclose(file) == 0 && ok;
-    ok = ok && progress.Report(100) && ::rename(temp.c_str(), path) == 0;
+    ok = ok && ::rename(temp.c_str(), path) == 0;
     if (!ok)
         ::unlink(temp.c_str());
     return ok;

@@ -88,3 +88,13 @@ protected:
     size_t m_readPos = 0;
     std::string m_writeBuffer;
 };
+
+// Replaces the file at `path` with `size` bytes as one step: the bytes go to a new
+// file beside it, which is flushed to the disk, renamed over the target, and the
+// folder flushed after, so that a crash, a full disk or a power loss leaves either
+// the old file or the new one, never a mix or a cut one. Like an exclusive open of
+// the target, it fails with ERROR_SHARING_VIOLATION while another open holds the
+// file. `mode` gives the new file's permission bits; -1 keeps those of the file it
+// replaces (a new file gets 0666 less the umask). Returns FALSE with GetLastError
+// set on failure, and the target is then left as it was.
+BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mode = -1);

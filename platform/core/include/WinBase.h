@@ -22,16 +22,24 @@ int MulDiv(int a, int b, int c);
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
+// A dangling link counts as an existing name (its own attributes are given).
 DWORD GetFileAttributes(const char* path);
+// The copy replaces the target at once and is readable by its owner only.
 BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 BOOL DeleteFile(const char* path);
 BOOL MoveFile(const char* from, const char* to);
 BOOL CreateDirectory(const char* path, void* securityAttributes);
 BOOL RemoveDirectory(const char* path);
-// The temporary folder with a trailing '/': $TMPDIR, else /tmp. Returns the
-// length written (without terminator), or the size needed when the buffer is too small.
+// The temporary folder with a trailing '/': $TMPDIR when the user set one, else
+// the private folder below. Returns the length written (without terminator), or
+// the size needed when the buffer is too small; 0 when there is no usable folder.
 DWORD GetTempPath(DWORD bufferLength, char* buffer);
 CString GetTempPathString();
+// This user's private folder with a trailing '/', as Windows' per-user temporary
+// folder is private: $XDG_RUNTIME_DIR/quillsnap, else /tmp/quillsnap-UID, created
+// 0700, owned by this user, never a link; when that name is someone else's, a
+// fresh folder beside it for this process. Empty when none can be made.
+CString GetPrivateFolder();
 // Size of a regular file in bytes; -1 when it cannot be read.
 LONGLONG GetFileSizeOf(const char* path);
 
@@ -57,7 +65,8 @@ BOOL FindClose(HANDLE find);
 // Path of the running executable (module null) or of a loaded library.
 DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
 
-// Named mutex: an advisory lock on a per-user file in $XDG_RUNTIME_DIR (else /tmp).
+// Named mutex: an advisory lock on a file in the private folder (opened without
+// following links, owner checked).
 // GetLastError() is ERROR_ALREADY_EXISTS after CreateMutex when another live
 // holder exists; a crashed process releases it.
 HANDLE CreateMutex(void* securityAttributes, BOOL initialOwner, const char* name);

@@ -1,9 +1,14 @@
 #include "File.h"
 
+#include "WinBase.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,4 +295,133 @@ void CStdioFile::Write(const void* buffer, UINT count) {
 void CStdioFile::WriteString(const char* text) {
     if (text)
         Write(text, static_cast<UINT>(std::strlen(text)));
+}
+
+// --- Whole-file replacement -------------------------------------------------
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size, int& err) {
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A new file beside `path` under an unused name, created exclusively (never through
+// a link someone placed there).
+int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& temp, int& err) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            std::random_device device;
+            for (unsigned char& b : random)
+                b = static_cast<unsigned char>(device());
+        }
+        temp = path + ".tmp-";
+        for (unsigned char b : random)
+            temp += digits[b % 36];
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST) {
+            err = errno;
+            return -1;
+        }
+    }
+    err = EEXIST;
+    return -1;
+}
+
+BOOL Fail(int err) {
+    SetLastErrorFromErrno(err);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mode) {
+    if (!path || !*path || (!data && size))
+        return Fail(EINVAL);
+    const std::string target(path);
+    // The hold on the target: an exclusive lock, as an exclusive open of ours takes,
+    // kept until the new file is in place.
+    int held = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat old {};
+    bool exists = false;
+    if (held >= 0) {
+        if (::fstat(held, &old) == 0 && S_ISDIR(old.st_mode)) {
+            ::close(held);
+            return Fail(EISDIR);
+        }
+        exists = true;
+        if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
+            int err = errno;
+            ::close(held);
+            return Fail(err == EWOULDBLOCK ? EWOULDBLOCK : err);
+        }
+    } else if (::stat(path, &old) == 0) {
+        exists = true; // there, but not readable: replaced all the same, as the folder allows
+    }
+    const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) & 07777
+                              : exists  ? old.st_mode & 07777
+                                        : 0666;
+    std::string temp;
+    int err = 0;
+    int fd = CreateTemporaryBeside(target, createMode, temp, err);
+    if (fd < 0) {
+        if (held >= 0)
+            ::close(held);
+        return Fail(err);
+    }
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size, err);
+    // A kept or given mode is set exactly (the umask only shapes new files).
+    if (ok && (mode >= 0 || exists) && ::fchmod(fd, createMode) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        if (held >= 0)
+            ::close(held);
+        return Fail(err);
+    }
+    if (held >= 0)
+        ::close(held);
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? "/"
+                                                          : target.substr(0, slash);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        int r = ::fsync(dir);
+        int syncErr = errno;
+        ::close(dir);
+        // Some file systems cannot flush a folder (EINVAL); the rename is done regardless.
+        if (r != 0 && syncErr == EIO)
+            return Fail(EIO);
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
@@ -44,6 +45,9 @@ DWORD ErrnoToWin32(int err) {
         return ERROR_NOT_ENOUGH_MEMORY;
     case EWOULDBLOCK:
         return ERROR_SHARING_VIOLATION;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
     default:
@@ -84,7 +88,9 @@ int MulDiv(int a, int b, int c) {
 
 DWORD GetFileAttributes(const char* path) {
     struct stat st {};
-    if (!path || ::stat(path, &st) != 0) {
+    // A link is a name that exists even when it leads nowhere, as on Windows:
+    // a dangling link is described by itself.
+    if (!path || (::stat(path, &st) != 0 && (errno != ENOENT || ::lstat(path, &st) != 0))) {
         SetLastErrorFromErrno(path ? errno : ENOENT);
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -164,7 +170,9 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists) {
         if (!ok)
             break;
     }
-    ::fchmod(out, st.st_mode & 07777);
+    // The copy is its owner's only: the program copies photos, which may carry
+    // where they were taken, and a copy must not open what its folder would not.
+    ::fchmod(out, (st.st_mode & 0700) | 0600);
     if (::close(out) != 0 && ok) {
         ok = false;
         err = errno;
@@ -226,16 +234,86 @@ BOOL RemoveDirectory(const char* path) {
     return ::rmdir(path) == 0 ? TRUE : FailWithErrno();
 }
 
+namespace {
+
+// Opens `path` as a folder that only this user can use: created 0700 when
+// missing, never through a link, owned by this user, and closed to group and
+// others (a looser mode of our own folder is tightened). -1 when not usable.
+int OpenPrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::mutex g_privateFolderMutex;
+std::map<std::string, std::string> g_fallbackFolders;
+
+} // namespace
+
+CString GetPrivateFolder() {
+    const std::string uid = std::to_string(::geteuid());
+    std::string base;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/') {
+        std::string path = std::string(runtime) +
+                           (runtime[std::strlen(runtime) - 1] == '/' ? "" : "/") + "quillsnap";
+        int fd = OpenPrivateFolder(path);
+        if (fd >= 0) {
+            ::close(fd);
+            return CString(path + "/");
+        }
+    }
+    std::string path = "/tmp/quillsnap-" + uid;
+    int fd = OpenPrivateFolder(path);
+    if (fd >= 0) {
+        ::close(fd);
+        return CString(path + "/");
+    }
+    // The usual name is taken by someone else (or is a link): a fresh folder of
+    // our own for the rest of this process.
+    std::lock_guard lock(g_privateFolderMutex);
+    std::string& fallback = g_fallbackFolders[path];
+    if (!fallback.empty()) {
+        int again = OpenPrivateFolder(fallback);
+        if (again >= 0) {
+            ::close(again);
+            return CString(fallback + "/");
+        }
+    }
+    std::string pattern = path + "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        fallback = pattern;
+        return CString(fallback + "/");
+    }
+    return CString();
+}
+
 CString GetTempPathString() {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = (dir && *dir == '/') ? dir : "/tmp";
-    if (path.back() != '/')
-        path += '/';
-    return CString(path);
+    if (dir && *dir == '/') {
+        std::string path = dir;
+        if (path.back() != '/')
+            path += '/';
+        return CString(path);
+    }
+    return GetPrivateFolder();
 }
 
 DWORD GetTempPath(DWORD bufferLength, char* buffer) {
     CString path = GetTempPathString();
+    if (path.IsEmpty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
     DWORD length = static_cast<DWORD>(path.GetLength());
     if (!buffer || bufferLength <= length)
         return length + 1;
@@ -359,15 +437,26 @@ struct MutexHandle {
 } // namespace
 
 HANDLE CreateMutex(void*, BOOL initialOwner, const char* name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = (runtime && *runtime == '/') ? runtime : "/tmp";
+    const CString folder = GetPrivateFolder();
+    if (folder.IsEmpty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return nullptr;
+    }
     std::string safeName;
     for (const char* p = name ? name : "anonymous"; *p; ++p)
         safeName += (*p == '/' ? '_' : *p);
-    std::string path = folder + "/" + safeName + "-" + std::to_string(::getuid()) + ".lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string path = folder.Str() + safeName + ".lock";
+    // Never through a link, and only a file of our own: a file another user placed
+    // here must neither stop us nor be written.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     // The lock marks a live holder; taking it without waiting tells whether one exists.
