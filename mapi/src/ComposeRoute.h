@@ -6,13 +6,18 @@
 
 #include "MailRequest.h"
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace qsmapi {
 
 // "mailto:to1,to2?cc=...&bcc=...&subject=...&body=..." with every reserved
-// character percent-encoded (line ends as %0D%0A).
+// character percent-encoded (line ends as %0D%0A). A recipient with a display
+// name is written "Name" <address>, the name passed through WithoutSyntax
+// (Outbox.h) so that it has no quote or comma of its own.
 std::string MailtoUri(const MailRequest& request);
 
 // The compose command followed by the arguments for `request`, attaching
@@ -21,19 +26,18 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
                                           const MailRequest& request,
                                           const std::vector<std::string>& attachmentPaths);
 
-// Opens the compose window. An attachment offered under another name than
-// its file's own is copied first into a private folder
-// ($TMPDIR/quillsnap-mail-XXXXXX, mode 0700) under that name; the folder is
-// removed at once when the command fails, otherwise by a later call once it
-// is a day old (the mail program may read the files until the user sends).
-// A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
-ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request);
+// Opens the compose window with every attachment handed over as a copy in
+// the outbox (see Outbox.h), so that the mail program finds the files until
+// the user sends, whatever the caller does with its own files meanwhile. The
+// command's exit status decides the result; a command still running after
+// kComposeWait (one that started the mail program itself and stays with it)
+// is taken to have opened the window: its process id goes to
+// `stillRunning` for the caller to reap (or, without one, it is reaped in
+// the background). When the command fails the mail's copies are removed at
+// once. A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
+ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request,
+                         const std::string& outbox, pid_t* stillRunning = nullptr);
 
-// Removes this user's copy folders older than `maxAgeSeconds` from the
-// temporary folder.
-void RemoveOldAttachmentCopies(long maxAgeSeconds);
-
-// The temporary folder: $TMPDIR when it is an absolute path, else /tmp.
-std::string TemporaryFolder();
+constexpr std::chrono::milliseconds kComposeWait{2000};
 
 } // namespace qsmapi

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qsmapi {
@@ -26,6 +27,21 @@ std::string ReadString(GKeyFile* file, const char* key) {
     std::string result(value);
     g_free(value);
     return result;
+}
+
+// A whole number; a value that is not one makes the file invalid, as a
+// file that cannot be parsed does.
+int ReadNumber(GKeyFile* file, const char* key, int fallback, bool& invalid) {
+    if (!g_key_file_has_key(file, "Mail", key, nullptr))
+        return fallback;
+    GError* error = nullptr;
+    int value = g_key_file_get_integer(file, "Mail", key, &error);
+    if (error) {
+        g_error_free(error);
+        invalid = true;
+        return fallback;
+    }
+    return value;
 }
 
 // Splits a configured command into words with shell quoting rules; nothing is
@@ -78,6 +94,8 @@ MailConfig LoadMailConfig() {
         config.SenderName = ReadString(file, "SenderName");
         config.SenderAddress = ReadString(file, "SenderAddress");
         config.Contacts = ReadString(file, "Contacts");
+        config.ReadReceipt = ReadNumber(file, "ReadReceipt", 1, config.Invalid) != 0;
+        config.OutboxDays = std::max(1, ReadNumber(file, "OutboxDays", 7, config.Invalid));
     }
     g_key_file_free(file);
     return config;

@@ -22,6 +22,10 @@ struct MailConfig {
     std::string SenderName;
     std::string SenderAddress;
     std::string Contacts; // a .vcf file or a folder of them; empty: the default place
+    // "ReadReceipt=0": no read receipt is asked for, whatever the caller wants.
+    bool ReadReceipt = true;
+    // Days the outbox keeps a mail's attachment copies (at least 1).
+    int OutboxDays = 7;
 };
 
 // Path of the settings file ($XDG_CONFIG_HOME, else ~/.config).

@@ -8,6 +8,8 @@
 #include "MailConfig.h"
 #include "MailRequest.h"
 #include "MailtoHandler.h"
+#include "Outbox.h"
+#include "ProviderUi.h"
 #include "SendmailRoute.h"
 #include "VCardReader.h"
 
@@ -112,16 +114,31 @@ ULONG MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, U
         if (ULONG code = ReadMailRequest(lpMessage, request); code != SUCCESS_SUCCESS)
             return code;
         MailConfig config = LoadMailConfig();
+        if (!config.ReadReceipt)
+            request.ReceiptRequested = false;
         if (flFlags & MAPI_DIALOG) {
             auto command = ResolveComposeCommand(config);
             if (command.empty())
                 return MAPI_E_FAILURE;
-            return SendThroughCompose(command, request);
+            const std::string outbox = OutboxFolder();
+            pid_t running = -1;
+            ULONG code = RunWhileAnswering([&] {
+                PruneOutbox(outbox, config.OutboxDays);
+                return SendThroughCompose(command, request, outbox, &running);
+            });
+            if (running > 0)
+                WatchComposeCommand(running);
+            return code;
         }
         auto command = ResolveSendmailCommand(config);
         if (command.empty())
             return MAPI_E_FAILURE;
-        return SendThroughSendmail(command, request, config);
+        std::string reason;
+        ULONG code = RunWhileAnswering(
+            [&] { return SendThroughSendmail(command, request, config, &reason); });
+        if (!reason.empty())
+            ShowProviderMessage(reason);
+        return code;
     });
 }
 
@@ -190,7 +207,12 @@ ULONG MAPIFreeBuffer(LPVOID pv) {
 
 UINT QsMapiProfileMailMapi(void) {
     try {
-        return MailRouteAvailable(LoadMailConfig()) ? 1 : 0;
+        // Asked once at the program's start: a good moment to let old
+        // attachment copies go.
+        MailConfig config = LoadMailConfig();
+        if (!config.Invalid)
+            PruneOutbox(OutboxFolder(), config.OutboxDays);
+        return MailRouteAvailable(config) ? 1 : 0;
     } catch (...) {
         return 0;
     }

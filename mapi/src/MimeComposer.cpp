@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -154,6 +155,61 @@ void EncodeLookalikeNames(GMimeObject* object, const char* header, InternetAddre
         g_mime_header_set_raw_value(h, RawAddressValue(list).c_str());
 }
 
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80 || c < 0x20)
+            return false;
+    return true;
+}
+
+// RFC 2231 extended value: UTF-8''percent-encoded.
+std::string ExtendedValue(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "UTF-8''";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::strchr("!#$&+-.^_`|~", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The attachment's name as mainstream mail programs write it: RFC 2231
+// (filename*=) for readers that follow the standard, and RFC 2047 encoded
+// words in Content-Type name= and Content-Disposition filename= for older
+// readers, which would otherwise show a non-ASCII name garbled or not at all.
+void SetAttachmentName(GMimePart* part, const std::string& name) {
+    if (IsAscii(name)) {
+        g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+        g_mime_part_set_filename(part, name.c_str());
+        return;
+    }
+    gchar* encoded = g_mime_utils_header_encode_text(nullptr, name.c_str(), "utf-8");
+    std::string quoted;
+    for (const char* c = encoded; *c; ++c) {
+        if (*c == '"' || *c == '\\')
+            quoted += '\\';
+        quoted += *c;
+    }
+    g_free(encoded);
+    // GMime keeps both parameters of a parsed header and writes each in the
+    // encoding it was read in.
+    std::string disposition =
+        "attachment; filename=\"" + quoted + "\"; filename*=" + ExtendedValue(name);
+    g_mime_object_set_header(GMIME_OBJECT(part), "Content-Disposition", disposition.c_str(),
+                             nullptr);
+    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    g_mime_content_type_set_parameter(type, "name", name.c_str());
+    GMimeParam* param =
+        g_mime_param_list_get_parameter(g_mime_content_type_get_parameters(type), "name");
+    if (param)
+        g_mime_param_set_encoding_method(param, GMIME_PARAM_ENCODING_METHOD_RFC2047);
+}
+
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
     std::string data;
     if (!ReadFileContent(attachment.Path, data)) {
@@ -172,8 +228,7 @@ GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) 
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
-    g_mime_part_set_filename(part, attachment.Name.c_str());
+    SetAttachmentName(part, attachment.Name);
     return GMIME_OBJECT(part);
 }
 

@@ -4,9 +4,30 @@
 #include "Process.h"
 
 namespace qsmapi {
+namespace {
+
+std::string FailureText(const std::string& program, const ProcessResult& result,
+                        const std::string& errors) {
+    std::string text;
+    if (!result.Started)
+        text = "送信プログラム " + program + " を起動できません。";
+    else if (result.ExitCode > 0)
+        text = "送信プログラム " + program + " がエラーで終了しました（終了コード " +
+               std::to_string(result.ExitCode) + "）。";
+    else if (result.ExitCode < 0)
+        text = "送信プログラム " + program + " が異常終了しました。";
+    else
+        text = "送信プログラム " + program + " がメールを最後まで受け取りませんでした。";
+    std::string lines = FirstLines(errors);
+    if (!lines.empty())
+        text += "\n\n" + lines;
+    return text;
+}
+
+} // namespace
 
 ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
-                          const MailConfig& config) {
+                          const MailConfig& config, std::string* reason) {
     // The caller's originator wins over the configured sender.
     Mailbox from;
     if (!request.OriginatorAddress.empty()) {
@@ -21,8 +42,13 @@ ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailReq
     if (ULONG code = BuildMimeMessage(request, from, message); code != SUCCESS_SUCCESS)
         return code;
     std::string_view input(message);
-    ProcessResult result = RunProcess(command, &input, nullptr);
-    return result.Succeeded() ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+    std::string errors;
+    ProcessResult result = RunProcess(command, &input, nullptr, std::nullopt, &errors);
+    if (result.Succeeded())
+        return SUCCESS_SUCCESS;
+    if (reason)
+        *reason = FailureText(command.empty() ? std::string() : command[0], result, errors);
+    return MAPI_E_FAILURE;
 }
 
 } // namespace qsmapi

@@ -11,8 +11,11 @@
 namespace qsmapi {
 
 // SUCCESS_SUCCESS only when the whole message was handed over and the
-// program ended with status 0; MAPI_E_FAILURE otherwise.
+// program ended with status 0; MAPI_E_FAILURE otherwise. When the program
+// fails, `reason` (when given) receives a text for the user: which program
+// failed and how, followed by the first lines of its error output (the
+// transport's own words: connection refused, authentication failed, ...).
 ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
-                          const MailConfig& config);
+                          const MailConfig& config, std::string* reason = nullptr);
 
 } // namespace qsmapi

@@ -3,13 +3,17 @@
 #include "FileVersion.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <climits>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 struct MulDivRow {
     int a, b, c, expected;
@@ -89,6 +93,48 @@ TEST(WinBase, FindFileMatchesPatternCaseInsensitively) {
     EXPECT_EQ(found, (std::set<std::string>{"A.JPG", "b.jpg"}));
     EXPECT_EQ(FindFirstFile((dir / "*.gif").c_str(), &data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(FindFirstFile((dir / "none/*").c_str(), &data), INVALID_HANDLE_VALUE);
+}
+
+// A folder is listed as Windows lists it: by name, upper-cased, in UTF-16
+// order ('_' after the letters, full-width letters last), "." and ".."
+// first, whatever order the names were created in.
+TEST(WinBase, FindFileListsAFolderInWindowsOrder) {
+    TempDir dir;
+    const std::vector<std::string> windowsOrder = {
+        "10.jpg", "9.jpg", "A.JPG",  "a1.jpg",     "b.jpg",    "e.jpg",
+        "sub",    "Z.jpg", "_x.jpg", "Éclair.jpg", "写真.jpg", "\xF0\x9F\x98\x80.jpg",
+        "ｂ.jpg", "ｃ.JPG"};
+    std::vector<std::string> scrambled = windowsOrder;
+    std::sort(scrambled.begin(), scrambled.end(), [](const std::string& a, const std::string& b) {
+        return std::hash<std::string>()(a) < std::hash<std::string>()(b);
+    });
+    for (const std::string& name : scrambled) {
+        if (name == "sub")
+            CreateDirectory((dir / name).c_str(), nullptr);
+        else
+            TempDir::WriteBytes(dir / name, "x");
+    }
+    std::vector<std::string> expected = windowsOrder;
+    expected.insert(expected.begin(), {".", ".."});
+
+    auto list = [&](const char* pattern) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATA data;
+        HANDLE h = FindFirstFile((dir / pattern).c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(data.cFileName);
+        while (FindNextFile(h, &data));
+        FindClose(h);
+        return names;
+    };
+    EXPECT_EQ(list("*"), expected);
+    std::vector<std::string> jpegs;
+    for (const std::string& n : expected)
+        if (n.size() > 4 && CompareNoCaseUtf8(n.substr(n.size() - 4), ".jpg") == 0)
+            jpegs.push_back(n);
+    EXPECT_EQ(list("*.jpg"), jpegs);
 }
 
 TEST(WinBase, NamedMutexTellsASecondHolderItExists) {

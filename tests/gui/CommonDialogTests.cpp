@@ -241,3 +241,88 @@ TEST_F(CommonDialogs, AMessageBoxEndsAsSoonAsItsButtonIsClicked) {
     });
     EXPECT_EQ(MessageBox(owner, "送信しますか？", "Quillsnap", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
+
+namespace {
+
+POINT CentreOf(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+RECT WidgetRect(QWidget* w) {
+    QRect g = w->frameGeometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+// Where a dialog procedure puts its dialog during WM_INITDIALOG (none: it
+// leaves the placement to the system), and where the dialog then was.
+POINT g_placeAt{-1, -1};
+RECT g_shownAt{};
+
+INT_PTR PlacedDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        if (g_placeAt.x >= 0)
+            SetWindowPos(dlg, nullptr, g_placeAt.x, g_placeAt.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessage(dlg, WM_APP, 0, 0);
+        return TRUE;
+    }
+    if (msg == WM_APP) {
+        GetWindowRect(dlg, &g_shownAt);
+        EndDialog(dlg, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+// Message boxes and dialogs that do not place themselves open centred over
+// their owner, as Windows places them; a dialog that moves itself while it
+// starts keeps its place.
+TEST_F(CommonDialogs, MessageBoxesAndDialogsOpenCentredOverTheirOwner) {
+    HWND main = CreateLogged(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 240, 160, 700, 500);
+    Pump();
+    RECT mainRect{};
+    GetWindowRect(main, &mainRect);
+    const POINT mainCentre = CentreOf(mainRect);
+
+    RECT boxRect{};
+    Answer<QMessageBox> answer([&](QMessageBox* box) {
+        boxRect = WidgetRect(box);
+        box->buttons().front()->click();
+    });
+    MessageBox(main, "添付ファイルの合計サイズが 2048 KBytes になりました。", "Quillsnap",
+               MB_OK | MB_ICONASTERISK);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_NEAR(CentreOf(boxRect).x, mainCentre.x, 2);
+    EXPECT_NEAR(CentreOf(boxRect).y, mainCentre.y, 2);
+
+    static const DLGTEMPLATE kPlain = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                           DS_SETFONT,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       180,
+                                       90,
+                                       nullptr,
+                                       nullptr,
+                                       "設定",
+                                       9,
+                                       0,
+                                       0,
+                                       SHIFTJIS_CHARSET,
+                                       "MS UI Gothic",
+                                       nullptr};
+    g_placeAt = {-1, -1};
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kPlain, main, PlacedDialogProc, 0), IDOK);
+    EXPECT_NEAR(CentreOf(g_shownAt).x, mainCentre.x, 2);
+    EXPECT_NEAR(CentreOf(g_shownAt).y, mainCentre.y, 2);
+
+    g_placeAt = {30, 40};
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kPlain, main, PlacedDialogProc, 0), IDOK);
+    EXPECT_EQ(g_shownAt.left, 30);
+    EXPECT_EQ(g_shownAt.top, 40);
+    DestroyWindow(main);
+    Pump();
+}

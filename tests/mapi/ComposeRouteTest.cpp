@@ -2,9 +2,15 @@
 // for the compose command that saves its argument vector.
 #include "MapiTestSupport.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +24,25 @@ protected:
     void SetUp() override {
         ProviderFixture::SetUp();
         // Saves each argument followed by a zero byte, then exits with $RECORD_EXIT.
-        WriteAll(Path("bin/compose"),
-                 "#!/bin/sh\n: > \"$RECORD_FILE\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> "
-                 "\"$RECORD_FILE\"; done\n"
-                 "exit \"${RECORD_EXIT:-0}\"\n",
-                 0755);
+        // With $LATE_READER set it leaves a reader behind, as a mail program's
+        // compose window is: once $LATE_READER/go exists it copies each
+        // attached file to $LATE_READER/1, 2, ... and writes $LATE_READER/done.
+        WriteAll(
+            Path("bin/compose"),
+            "#!/bin/sh\n: > \"$RECORD_FILE\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> "
+            "\"$RECORD_FILE\"; done\n"
+            "if [ -n \"$LATE_READER\" ]; then (\n"
+            "  while [ ! -e \"$LATE_READER/go\" ]; do sleep 0.05; done\n"
+            "  n=0; prev=\n"
+            "  for a in \"$@\"; do\n"
+            "    if [ \"$prev\" = --attach ]; then n=$((n+1)); cat \"$a\" > \"$LATE_READER/$n\" "
+            "|| rm -f \"$LATE_READER/$n\"; fi\n"
+            "    prev=\"$a\"\n"
+            "  done\n"
+            "  touch \"$LATE_READER/done\"\n"
+            ") < /dev/null > /dev/null 2>&1 & fi\n"
+            "exit \"${RECORD_EXIT:-0}\"\n",
+            0755);
         m_env.Set("RECORD_FILE", Path("call"));
         WriteConfig("ComposeCommand=" + Path("bin/compose") +
                     " --new-window\nSendmailCommand=/nonexistent/sendmail\n");
@@ -41,16 +61,8 @@ protected:
         return args;
     }
 
-    std::vector<std::string> CopyFolders() const {
-        std::vector<std::string> folders;
-        for (const auto& entry : std::filesystem::directory_iterator(Path("tmp")))
-            if (entry.path().filename().string().starts_with("quillsnap-mail-"))
-                folders.push_back(entry.path().string());
-        return folders;
-    }
-
     ULONG Send(std::vector<MapiRecipDesc> recipients, std::vector<MapiFileDesc> files,
-               const char* subject, const char* body) {
+               const char* subject, const char* body) const {
         MapiMessage message{};
         message.lpszSubject = const_cast<char*>(subject);
         message.lpszNoteText = const_cast<char*>(body);
@@ -59,7 +71,7 @@ protected:
         message.lpRecips = recipients.empty() ? nullptr : recipients.data();
         message.nFileCount = static_cast<ULONG>(files.size());
         message.lpFiles = files.empty() ? nullptr : files.data();
-        return P().SendMail(0, 0, &message, MAPI_DIALOG, 0);
+        return mapitest::LoadedProvider().SendMail(0, 0, &message, MAPI_DIALOG, 0);
     }
 
     static MapiRecipDesc Recipient(ULONG recipClass, const char* name, const char* address) {
@@ -70,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesRenamedCopies) {
+TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesCopiesFromTheOutbox) {
     std::string renamed = Path("photos/IMG_0001[1].jpg");
     std::string sameName = Path("photos/same.jpg");
     std::string unnamed = Path("photos/plain.png");
@@ -79,36 +91,90 @@ TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesRenamedCopies) {
     WriteAll(sameName, "same");
     WriteAll(unnamed, "png");
 
-    ULONG result = Send(
-        {Recipient(MAPI_TO, "山田 太郎", "taro@example.jp"),
-         Recipient(MAPI_CC, "", "SMTP:cc@example.jp"),
-         Recipient(MAPI_TO, "x", "second+to@example.jp"), Recipient(MAPI_BCC, "B", "b@example.jp")},
-        {File(renamed, "旅行 1.jpg"), File(sameName, "same.jpg"), File(unnamed, nullptr)},
-        "写真 & more?", "本文\r\n100% = a+b; \"q\" \\n");
+    ULONG result =
+        Send({Recipient(MAPI_TO, "山田 太郎", "taro@example.jp"),
+              Recipient(MAPI_CC, "", "SMTP:cc@example.jp"),
+              Recipient(MAPI_TO, "second+to@example.jp", "second+to@example.jp"),
+              Recipient(MAPI_BCC, "O'Neil, \"B\"", "b@example.jp")},
+             {File(renamed, "旅行 1.jpg"), File(sameName, "same.jpg"), File(unnamed, nullptr)},
+             "写真 & more?", "本文\r\n100% = a+b; \"q\" \\n");
     ASSERT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
 
-    auto folders = CopyFolders();
-    ASSERT_EQ(folders.size(), 1u);
-    std::string copy = folders[0] + "/1/旅行 1.jpg";
-    EXPECT_EQ(ReadAll(copy), bytes);
-    struct stat st {};
-    ASSERT_EQ(stat(folders[0].c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    auto mails = OutboxMails();
+    ASSERT_EQ(mails.size(), 1u);
+    for (const std::string& folder : {Path("cache/quillsnap"), Outbox(), mails[0]}) {
+        struct stat st {};
+        ASSERT_EQ(stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    std::vector<std::string> copies = {mails[0] + "/1/旅行 1.jpg", mails[0] + "/2/same.jpg",
+                                       mails[0] + "/3/plain.png"};
+    EXPECT_EQ(ReadAll(copies[0]), bytes);
+    EXPECT_EQ(ReadAll(copies[1]), "same");
     EXPECT_EQ(ReadAll(renamed), bytes) << "the caller's file is untouched";
 
     std::vector<std::string> expected = {
         "--new-window",
         "--utf8",
         "--attach",
-        copy,
+        copies[0],
         "--attach",
-        sameName,
+        copies[1],
         "--attach",
-        unnamed,
-        "mailto:taro@example.jp,second%2Bto@example.jp?cc=cc@example.jp&bcc=b@example.jp"
+        copies[2],
+        "mailto:%22%E5%B1%B1%E7%94%B0%20%E5%A4%AA%E9%83%8E%22%20%3Ctaro@example.jp%3E,"
+        "second%2Bto@example.jp?cc=cc@example.jp"
+        "&bcc=%22O%EF%BC%87Neil%EF%BC%8C%20%EF%BC%82B%EF%BC%82%22%20%3Cb@example.jp%3E"
         "&subject=%E5%86%99%E7%9C%9F%20%26%20more%3F"
         "&body=%E6%9C%AC%E6%96%87%0D%0A100%25%20%3D%20a%2Bb%3B%20%22q%22%20%5Cn"};
     EXPECT_EQ(RecordedArguments(), expected);
+}
+
+// What the mail program reads, it reads long after the call: after the
+// caller has deleted its own files (a new mail, a removed photo) and after
+// the caller has ended. Every file is still there, byte for byte.
+TEST_F(ComposeRouteTest, MailProgramReadingLaterFindsEveryAttachment) {
+    std::vector<std::string> bytes;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        std::string data(100000 + i, '\0');
+        for (size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<char>((k * 7 + static_cast<size_t>(i)) & 0xFF);
+        bytes.push_back(data);
+        // Resized files keep their attachment name; one is a renamed source.
+        paths.push_back(
+            Path(i == 3 ? "tmp/IMG_0004.JPG" : "tmp/写真" + std::to_string(i) + ".jpg"));
+        WriteAll(paths.back(), data, 0600);
+    }
+    std::filesystem::create_directories(Path("reader"));
+    m_env.Set("LATE_READER", Path("reader"));
+
+    pid_t caller = fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        std::vector<MapiFileDesc> files;
+        for (std::string& p : paths)
+            files.push_back(File(p, p.ends_with(".JPG") ? "IMG_0004[1].JPG" : nullptr));
+        ULONG sent = Send({Recipient(MAPI_TO, "", "t@example.jp")}, files, "s", "b");
+        for (const std::string& p : paths) // the caller's temporary files go
+            unlink(p.c_str());
+        _exit(sent == SUCCESS_SUCCESS ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(caller, &status, 0), caller);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const std::string& p : paths)
+        ASSERT_FALSE(std::filesystem::exists(p));
+
+    WriteAll(Path("reader/go"), "");
+    for (int i = 0; i < 400 && !std::filesystem::exists(Path("reader/done")); ++i)
+        usleep(25000);
+    ASSERT_TRUE(std::filesystem::exists(Path("reader/done")));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadAll(Path("reader/" + std::to_string(i + 1))), bytes[i]) << "attachment " << i;
+    auto args = RecordedArguments();
+    ASSERT_EQ(args.size(), 11u);
+    EXPECT_EQ(std::filesystem::path(args[9]).filename().string(), "IMG_0004[1].JPG");
 }
 
 TEST_F(ComposeRouteTest, FailingCommandReportsFailureAndRemovesItsCopies) {
@@ -116,7 +182,7 @@ TEST_F(ComposeRouteTest, FailingCommandReportsFailureAndRemovesItsCopies) {
     WriteAll(renamed, "x");
     m_env.Set("RECORD_EXIT", "4");
     EXPECT_EQ(Send({}, {File(renamed, "b.jpg")}, "", ""), static_cast<ULONG>(MAPI_E_FAILURE));
-    EXPECT_TRUE(CopyFolders().empty());
+    EXPECT_TRUE(OutboxMails().empty());
     EXPECT_EQ(RecordedArguments().back(), "mailto:")
         << "an empty mail still opens a compose window";
 }
@@ -128,7 +194,7 @@ TEST_F(ComposeRouteTest, MissingAttachmentOpensNothing) {
                    {File(present, "renamed.jpg"), File(missing, "g.jpg")}, "s", "b"),
               static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
     EXPECT_FALSE(std::filesystem::exists(Path("call")));
-    EXPECT_TRUE(CopyFolders().empty());
+    EXPECT_TRUE(OutboxMails().empty());
 }
 
 TEST_F(ComposeRouteTest, MailTooLongForTheCommandLineIsRefusedBeforeAnythingRuns) {
@@ -149,23 +215,87 @@ TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
-TEST_F(ComposeRouteTest, CopyFoldersADayOldAreRemovedByTheNextCall) {
-    std::filesystem::create_directories(Path("tmp/quillsnap-mail-old/1"));
-    WriteAll(Path("tmp/quillsnap-mail-old/1/x.jpg"), "old");
-    std::filesystem::create_directories(Path("tmp/quillsnap-mail-recent/1"));
-    std::filesystem::create_directories(Path("elsewhere"));
-    WriteAll(Path("elsewhere/keep.txt"), "keep");
-    std::filesystem::create_directory_symlink(Path("elsewhere"), Path("tmp/quillsnap-mail-link"));
-    struct utimbuf twoDaysAgo {};
-    twoDaysAgo.actime = twoDaysAgo.modtime = time(nullptr) - 2 * 24 * 3600;
-    ASSERT_EQ(utime(Path("tmp/quillsnap-mail-old").c_str(), &twoDaysAgo), 0);
-    struct timeval linkTimes[2] = {{twoDaysAgo.actime, 0}, {twoDaysAgo.modtime, 0}};
-    ASSERT_EQ(lutimes(Path("tmp/quillsnap-mail-link").c_str(), linkTimes), 0);
+TEST_F(ComposeRouteTest, OldMailsLeaveTheOutboxAtALaterSendOrStart) {
+    auto makeMail = [&](const std::string& name, int daysOld) {
+        std::filesystem::create_directories(Outbox() + "/" + name + "/1");
+        WriteAll(Outbox() + "/" + name + "/1/x.jpg", "old");
+        struct utimbuf times {};
+        times.actime = times.modtime = time(nullptr) - daysOld * 24 * 3600 - 60;
+        ASSERT_EQ(utime((Outbox() + "/" + name).c_str(), &times), 0);
+    };
+    struct Row {
+        const char* Label;
+        std::string Config;
+        bool AtStart;
+        std::vector<std::string> Kept;
+    };
+    std::vector<Row> rows = {
+        {"DefaultSevenDaysAtSend", "", false, {"mail-6days", "mail-link"}},
+        {"DefaultSevenDaysAtStart", "", true, {"mail-6days", "mail-link"}},
+        {"TwoDays", "OutboxDays=2\n", false, {"mail-link"}},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(Path("cache"));
+        makeMail("mail-8days", 8);
+        makeMail("mail-6days", 6);
+        std::filesystem::create_directories(Path("elsewhere"));
+        WriteAll(Path("elsewhere/keep.txt"), "keep");
+        std::filesystem::create_directory_symlink(Path("elsewhere"), Outbox() + "/mail-link");
+        struct timeval linkTimes[2] = {{time(nullptr) - 30 * 24 * 3600, 0},
+                                       {time(nullptr) - 30 * 24 * 3600, 0}};
+        ASSERT_EQ(lutimes((Outbox() + "/mail-link").c_str(), linkTimes), 0);
+        WriteConfig("ComposeCommand=" + Path("bin/compose") + "\n" + row.Config);
 
-    EXPECT_EQ(Send({}, {}, "s", ""), static_cast<ULONG>(SUCCESS_SUCCESS));
-    EXPECT_FALSE(std::filesystem::exists(Path("tmp/quillsnap-mail-old")));
-    EXPECT_TRUE(std::filesystem::exists(Path("tmp/quillsnap-mail-recent")));
-    EXPECT_TRUE(std::filesystem::exists(Path("elsewhere/keep.txt")));
+        if (row.AtStart)
+            EXPECT_EQ(P().ProfileMailMapi(), 1u) << row.Label;
+        else
+            EXPECT_EQ(Send({}, {}, "s", ""), static_cast<ULONG>(SUCCESS_SUCCESS)) << row.Label;
+        std::vector<std::string> kept;
+        for (const std::string& mail : OutboxMails())
+            kept.push_back(std::filesystem::path(mail).filename().string());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, row.Kept) << row.Label;
+        EXPECT_TRUE(std::filesystem::exists(Path("elsewhere/keep.txt"))) << row.Label;
+    }
+}
+
+TEST_F(ComposeRouteTest, OutboxThatIsNotAPrivateFolderOfOursIsNotUsed) {
+    std::string photo = Path("photos/a.jpg");
+    WriteAll(photo, "x");
+    // A folder left open to others is made private.
+    std::filesystem::create_directories(Outbox());
+    chmod(Outbox().c_str(), 0755);
+    ASSERT_EQ(Send({}, {File(photo, "a.jpg")}, "s", ""), static_cast<ULONG>(SUCCESS_SUCCESS));
+    struct stat st {};
+    ASSERT_EQ(stat(Outbox().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link in its place is not followed.
+    std::filesystem::remove_all(Outbox());
+    std::filesystem::create_directories(Path("elsewhere"));
+    std::filesystem::create_directory_symlink(Path("elsewhere"), Outbox());
+    std::filesystem::remove(Path("call"));
+    EXPECT_EQ(Send({}, {File(photo, "a.jpg")}, "s", ""),
+              static_cast<ULONG>(MAPI_E_ATTACHMENT_WRITE_FAILURE));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
+}
+
+// A compose command that stays with the mail program it started: the call
+// returns after about two seconds and takes the window as open.
+TEST_F(ComposeRouteTest, CommandThatNeverEndsIsTakenAsOpenAfterTwoSeconds) {
+    WriteAll(Path("bin/stays"), "#!/bin/sh\necho $$ > \"$RECORD_FILE\"\nexec sleep 600\n", 0755);
+    WriteConfig("ComposeCommand=" + Path("bin/stays") + "\n");
+    std::string photo = Path("photos/a.jpg");
+    WriteAll(photo, "x");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Send({}, {File(photo, "a.jpg")}, "s", ""), static_cast<ULONG>(SUCCESS_SUCCESS));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(4000));
+    EXPECT_EQ(OutboxMails().size(), 1u) << "the copies stay for the open window";
+    pid_t stays = std::stoi(ReadAll(Path("call")));
+    EXPECT_EQ(kill(stays, SIGTERM), 0);
 }
 
 // The default route: the real xdg-email, told through $MAILER to hand the
@@ -183,11 +313,11 @@ TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
               static_cast<ULONG>(SUCCESS_SUCCESS));
     auto args = RecordedArguments();
     ASSERT_EQ(args.size(), 1u);
-    auto folders = CopyFolders();
-    ASSERT_EQ(folders.size(), 1u);
+    auto mails = OutboxMails();
+    ASSERT_EQ(mails.size(), 1u);
     // xdg-email percent-encodes the attachment path and keeps '/', '.', '-' as they are.
     std::string encodedPath;
-    for (unsigned char c : folders[0] + "/1/写真.jpg") {
+    for (unsigned char c : mails[0] + "/1/写真.jpg") {
         if (isalnum(c) || c == '/' || c == '.' || c == '-') {
             encodedPath += static_cast<char>(c);
         } else {
@@ -198,6 +328,95 @@ TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
     }
     EXPECT_EQ(args[0], "mailto:taro@example.jp?subject=%E4%BB%B6%E5%90%8D&body=a%0D%0Ab&attach=" +
                            encodedPath);
+}
+
+// The desktop's compose script, for the most common mail program, pastes
+// addresses and attachment paths into that program's own field list
+// (to='...',attachment='...') without escaping. With the real xdg-email and a
+// recording stand-in for that program as the mailto handler, no file name or
+// display name adds or changes a field.
+TEST_F(ComposeRouteTest, NamesCannotAddFieldsThroughTheDesktopComposeScript) {
+    if (!std::filesystem::exists("/usr/bin/xdg-email"))
+        GTEST_SKIP() << "xdg-utils is not installed";
+    // xdg-email recognises the program by its name.
+    std::filesystem::copy_file(Path("bin/compose"), Path("bin/thunderbird"));
+    WriteAll(Path("data/applications/standin-mail.desktop"),
+             "[Desktop Entry]\nType=Application\nName=Mail\nExec=" + Path("bin/thunderbird") +
+                 " %u\nMimeType=x-scheme-handler/mailto;\n");
+    WriteAll(Path("config/mimeapps.list"),
+             "[Default Applications]\nx-scheme-handler/mailto=standin-mail.desktop\n");
+    WriteConfig("");
+    for (const char* name : {"MAILER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID",
+                             "XDG_SESSION_DESKTOP", "BROWSER", "DISPLAY", "WAYLAND_DISPLAY"})
+        m_env.Unset(name);
+    m_env.Set("XDG_DATA_DIRS", Path("no-system-data"));
+    m_env.Set("PATH", "/usr/bin:/bin");
+
+    struct Attachment {
+        std::string Name, Bytes;
+    };
+    std::vector<Attachment> attachments = {
+        {"Holiday',bcc='someone@example.org',x='.jpg", "first"},
+        {"a\\x27b,c\"d%27e;$(id)`id`&f|g<h>i*j?.jpg", "second"},
+        {"旅行 2 (二).jpg", "third"},
+    };
+    std::vector<std::string> paths;
+    std::vector<MapiFileDesc> files;
+    for (size_t i = 0; i < attachments.size(); ++i)
+        paths.push_back(Path("tmp/" + std::to_string(i) + ".jpg"));
+    for (size_t i = 0; i < attachments.size(); ++i) {
+        WriteAll(paths[i], attachments[i].Bytes);
+        files.push_back(File(paths[i], attachments[i].Name.c_str()));
+    }
+    ASSERT_EQ(Send({Recipient(MAPI_TO, "Eve',bcc='spy@example.org", "to@example.jp"),
+                    Recipient(MAPI_CC, "鈴木 一郎", "cc@example.jp")},
+                   files, "s',bcc='x@example.org", "b"),
+              static_cast<ULONG>(SUCCESS_SUCCESS));
+
+    auto args = RecordedArguments();
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], "-compose");
+    // The program's own reading: fields split at commas outside quotes.
+    std::map<std::string, std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : args[1] + ",") {
+        if (c == '\'')
+            quoted = !quoted;
+        if (c == ',' && !quoted) {
+            size_t eq = field.find('=');
+            ASSERT_NE(eq, std::string::npos) << field;
+            EXPECT_TRUE(fields.emplace(field.substr(0, eq), field.substr(eq + 1)).second)
+                << "field given twice: " << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : fields)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"attachment", "body", "cc", "subject", "to"}))
+        << args[1];
+    EXPECT_EQ(fields["to"], "'\"Eve＇，bcc=＇spy@example.org\" <to@example.jp>,'");
+    EXPECT_EQ(fields["cc"], "'\"鈴木 一郎\" <cc@example.jp>,'");
+
+    // Each attachment arrives whole, under a name the program shows.
+    std::string list = fields["attachment"].substr(1, fields["attachment"].size() - 2);
+    std::vector<std::string> attached;
+    for (size_t start = 0, comma; start <= list.size(); start = comma + 1) {
+        comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        attached.push_back(list.substr(start, comma - start));
+    }
+    ASSERT_EQ(attached.size(), attachments.size()) << list;
+    for (size_t i = 0; i < attachments.size(); ++i)
+        EXPECT_EQ(ReadAll(attached[i]), attachments[i].Bytes) << attached[i];
+    EXPECT_EQ(std::filesystem::path(attached[0]).filename().string(),
+              "Holiday＇，bcc=＇someone@example.org＇，x=＇.jpg");
+    EXPECT_EQ(std::filesystem::path(attached[2]).filename().string(), "旅行 2 (二).jpg");
 }
 
 } // namespace

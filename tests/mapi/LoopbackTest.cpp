@@ -4,6 +4,7 @@
 #include "MailReader.h"
 #include "MapiTestSupport.h"
 #include "Process.h"
+#include "SendmailRoute.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -158,6 +160,8 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     EXPECT_EQ(raw.find("hidden@example.jp"), std::string::npos);
     EXPECT_NE(raw.find("filename*"), std::string::npos)
         << "non-ASCII file names use RFC 2231 parameters";
+    EXPECT_NE(raw.find("filename=\"=?UTF-8?"), std::string::npos)
+        << "and RFC 2047 encoded words for older readers";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
     EXPECT_TRUE(mail["message_id"].toString().endsWith("@example.jp>"));
     EXPECT_EQ(mail["mime_version"].toString(), "1.0");
@@ -207,6 +211,18 @@ TEST_F(LoopbackTest, UnreachableServerIsAFailure) {
     message.nRecipCount = 1;
     message.lpRecips = &to;
     EXPECT_EQ(P().SendMail(0, 0, &message, 0, 0), static_cast<ULONG>(MAPI_E_FAILURE));
+
+    // The transport's own words come back for the user.
+    qsmapi::MailConfig config = qsmapi::LoadMailConfig();
+    qsmapi::MailRequest request;
+    request.Recipients.push_back({MAPI_TO, "", "ichiro@example.jp"});
+    std::string reason;
+    EXPECT_EQ(qsmapi::SendThroughSendmail(qsmapi::ResolveSendmailCommand(config), request, config,
+                                          &reason),
+              static_cast<ULONG>(MAPI_E_FAILURE));
+    EXPECT_NE(reason.find("/usr/bin/msmtp"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("127.0.0.1"), std::string::npos) << reason;
+    std::cout << "msmtp's reason as the user sees it:\n" << reason << "\n";
 }
 
 } // namespace

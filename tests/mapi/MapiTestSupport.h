@@ -98,7 +98,8 @@ inline Provider& LoadedProvider() {
 }
 
 // A fresh folder with the provider's settings ($XDG_CONFIG_HOME), data
-// ($XDG_DATA_HOME) and temporary folder ($TMPDIR) inside it.
+// ($XDG_DATA_HOME), cache with the outbox ($XDG_CACHE_HOME) and temporary
+// folder ($TMPDIR) inside it.
 class ProviderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,6 +111,7 @@ protected:
         m_env.Set("XDG_CONFIG_HOME", Path("config"));
         m_env.Set("XDG_DATA_HOME", Path("data"));
         m_env.Set("TMPDIR", Path("tmp"));
+        m_env.Set("XDG_CACHE_HOME", Path("cache"));
         ASSERT_TRUE(LoadedProvider().Complete()) << dlerror();
     }
     void TearDown() override {
@@ -121,6 +123,15 @@ protected:
         WriteAll(Path("config/quillsnap/mail.ini"), "[Mail]\n" + body);
     }
     Provider& P() { return LoadedProvider(); }
+    std::string Outbox() const { return Path("cache/quillsnap/outbox"); }
+    // The outbox's mail folders, each holding one mail's attachment copies.
+    std::vector<std::string> OutboxMails() const {
+        std::vector<std::string> folders;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(Outbox(), ec))
+            folders.push_back(entry.path().string());
+        return folders;
+    }
 
     std::string m_root;
     ScopedEnv m_env;

@@ -4,6 +4,7 @@
 #include "MapiTestSupport.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,11 +44,24 @@ TEST(ProcessTest, ExitStatusInputAndMissingPrograms) {
     EXPECT_FALSE(RunProcess({"/nonexistent/program"}, nullptr, nullptr).Started);
 }
 
-TEST(ProcessTest, ProgramOutlastingTheWaitLimitIsLeftRunning) {
+TEST(ProcessTest, ProgramOutlastingTheWaitLimitIsLeftRunningForTheCallerToReap) {
     auto result = RunProcess({"/bin/sleep", "5"}, nullptr, nullptr, std::chrono::milliseconds(100));
     EXPECT_TRUE(result.Started);
     EXPECT_TRUE(result.StillRunning);
     EXPECT_FALSE(result.Succeeded()) << "the caller decides what a program still running means";
+    EXPECT_EQ(qsmapi::TryReap(result.Pid), std::nullopt);
+    kill(result.Pid, SIGTERM);
+    qsmapi::ReapInBackground(result.Pid);
+
+    auto slow = RunProcess({"/bin/sh", "-c", "sleep 0.3; exit 7"}, nullptr, nullptr,
+                           std::chrono::milliseconds(50));
+    ASSERT_TRUE(slow.StillRunning);
+    std::optional<int> code;
+    for (int i = 0; i < 200 && !code; ++i) {
+        code = qsmapi::TryReap(slow.Pid);
+        usleep(10000);
+    }
+    EXPECT_EQ(code, 7);
 
     auto quick = RunProcess({"/bin/true"}, nullptr, nullptr, std::chrono::seconds(10));
     EXPECT_TRUE(quick.Succeeded());

@@ -1,7 +1,10 @@
 // The sendmail route with stand-ins for the sendmail program: what it is
 // given, and how its failures come back.
+#include "SendmailRoute.h"
 #include "MailReader.h"
 #include "MapiTestSupport.h"
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -142,7 +145,129 @@ TEST_F(SendmailRouteTest, AttachmentThatCannotBeReadIsReportedAndNothingIsSent) 
     EXPECT_EQ(P().SendMail(0, 0, &message, MAPI_DIALOG, 0),
               static_cast<ULONG>(MAPI_E_ATTACHMENT_OPEN_FAILURE));
     EXPECT_FALSE(std::filesystem::exists(Path("args")));
-    EXPECT_TRUE(std::filesystem::is_empty(Path("tmp"))) << "the partial copy is removed";
+    EXPECT_TRUE(OutboxMails().empty()) << "the partial copy is removed";
+}
+
+// A transport that fails says why on its error output; the reason reaches
+// the user (the first lines, whatever else the program writes) and the mail
+// is never reported as sent.
+TEST_F(SendmailRouteTest, FailingTransportGivesItsOwnReason) {
+    struct Row {
+        const char* Label;
+        std::string Script;
+        std::string Expected; // the reason's text, exactly
+    };
+    std::vector<Row> rows = {
+        {"ConnectionRefused",
+         "cat > /dev/null\necho 'sendmail: cannot connect to 127.0.0.1, port 25: "
+         "Connection refused' >&2\necho 'sendmail: could not send mail (account default)' "
+         ">&2\nexit 1\n",
+         "送信プログラム " + Path("bin/failing") +
+             " がエラーで終了しました（終了コード 1）。\n\nsendmail: cannot connect to "
+             "127.0.0.1, port 25: Connection refused\nsendmail: could not send mail (account "
+             "default)"},
+        // Much error output before the message is read: no one waits for the other.
+        {"ChattyBeforeReading",
+         "i=0; while [ $i -lt 4000 ]; do echo \"line $i of a long complaint, padded to be "
+         "long enough\" >&2; i=$((i+1)); done\ncat > /dev/null\nexit 75\n",
+         "送信プログラム " + Path("bin/failing") +
+             " がエラーで終了しました（終了コード 75）。\n\nline 0 of a long complaint, padded "
+             "to be long enough\nline 1 of a long complaint, padded to be long enough\nline 2 "
+             "of a long complaint, padded to be long enough\nline 3 of a long complaint, padded "
+             "to be long enough\nline 4 of a long complaint, padded to be long enough"},
+        // A helper left running with the error output open does not hold the call.
+        {"HelperKeepsErrorsOpen",
+         "cat > /dev/null\n(sleep 5) &\nprintf 'auth failed: \\377bad\\r\\n' >&2\nexit 2\n",
+         "送信プログラム " + Path("bin/failing") +
+             " がエラーで終了しました（終了コード 2）。\n\nauth failed: \uFFFDbad"},
+        {"Silent", "cat > /dev/null\nkill -9 $$\n",
+         "送信プログラム " + Path("bin/failing") + " が異常終了しました。"},
+    };
+    std::string big = Path("big.bin");
+    WriteAll(big, std::string(1 << 20, 'x'));
+    qsmapi::MailRequest request;
+    request.Recipients.push_back({MAPI_TO, "", "hanako@example.jp"});
+    request.Attachments.push_back({big, "big.bin"});
+    for (const Row& row : rows) {
+        WriteAll(Path("bin/failing"), "#!/bin/sh\n" + row.Script, 0755);
+        std::string reason;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(
+            qsmapi::SendThroughSendmail({Path("bin/failing"), "-t", "-oi"}, request, {}, &reason),
+            static_cast<ULONG>(MAPI_E_FAILURE))
+            << row.Label;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.Label;
+        EXPECT_EQ(reason, row.Expected) << row.Label;
+    }
+}
+
+TEST_F(SendmailRouteTest, ReadReceiptCanBeTurnedOffAndBadSettingsStopTheRoute) {
+    MapiRecipDesc to{0, MAPI_TO, (char*)"", (char*)"hanako@example.jp", 0, nullptr};
+    MapiMessage message{};
+    message.flFlags = MAPI_RECEIPT_REQUESTED;
+    message.nRecipCount = 1;
+    message.lpRecips = &to;
+    struct Row {
+        const char* Label;
+        const char* Setting;
+        ULONG Result;
+        bool Receipt;
+    };
+    for (const Row& row :
+         std::vector<Row>{{"Default", "", SUCCESS_SUCCESS, true},
+                          {"On", "ReadReceipt=1\n", SUCCESS_SUCCESS, true},
+                          {"Off", "ReadReceipt=0\n", SUCCESS_SUCCESS, false},
+                          {"NotANumber", "ReadReceipt=no\n", MAPI_E_FAILURE, false},
+                          {"BadDays", "OutboxDays=week\n", MAPI_E_FAILURE, false}}) {
+        std::filesystem::remove(Path("message"));
+        UseSendmail(Path("bin/sendmail"),
+                    std::string("SenderAddress=taro@example.jp\n") + row.Setting);
+        ASSERT_EQ(Send(message), row.Result) << row.Label;
+        if (row.Result != SUCCESS_SUCCESS) {
+            EXPECT_FALSE(std::filesystem::exists(Path("message"))) << row.Label;
+            continue;
+        }
+        QJsonObject mail = mapitest::ReadMail(Path("message"));
+        EXPECT_EQ(mapitest::HasHeader(mail, "Disposition-Notification-To"), row.Receipt)
+            << row.Label;
+    }
+}
+
+// Non-ASCII attachment names are written twice, as mainstream mail programs
+// write them: RFC 2231 for current readers, RFC 2047 encoded words in name=
+// and filename= for older ones. Both readings give the name.
+TEST_F(SendmailRouteTest, AttachmentNamesReadWellInNewAndOldReaders) {
+    std::vector<std::string> names = {
+        "清水寺の夕景_二〇二六年十二月_とても長いファイル名の写真です.jpg",
+        "旅行 \"1\".jpg",
+        "plain name.jpg",
+    };
+    std::vector<std::string> paths;
+    std::vector<MapiFileDesc> files;
+    for (size_t i = 0; i < names.size(); ++i)
+        paths.push_back(Path("photos/" + std::to_string(i) + ".jpg"));
+    for (size_t i = 0; i < names.size(); ++i) {
+        WriteAll(paths[i], "\xFF\xD8\xFF" + std::to_string(i));
+        files.push_back({0, 0, static_cast<ULONG>(-1), paths[i].data(),
+                         const_cast<char*>(names[i].c_str()), nullptr});
+    }
+    MapiMessage message{};
+    message.nFileCount = static_cast<ULONG>(files.size());
+    message.lpFiles = files.data();
+    ASSERT_EQ(Send(message), static_cast<ULONG>(SUCCESS_SUCCESS));
+    QJsonObject mail = mapitest::ReadMail(Path("message"));
+    EXPECT_TRUE(mail["defects"].toArray().isEmpty());
+    QJsonArray current = mail["attachments"].toArray();
+    QJsonArray legacy = mail["legacy_attachment_names"].toArray();
+    ASSERT_EQ(current.size(), 3);
+    ASSERT_EQ(legacy.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject old = legacy[i].toObject();
+        EXPECT_EQ(current[i].toObject()["filename"].toString().toStdString(), names[i]) << i;
+        EXPECT_EQ(old["name"].toString().toStdString(), names[i]) << i;
+        EXPECT_EQ(old["filename"].toString().toStdString(), names[i]) << i;
+        EXPECT_EQ(old["rfc2231"].toBool(), i < 2) << i;
+    }
 }
 
 } // namespace

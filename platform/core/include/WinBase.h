@@ -58,6 +58,9 @@ struct WIN32_FIND_DATA {
 };
 // Enumerates a folder. The pattern is "folder/*" or "folder/*.ext" (one '*'
 // wildcard in the last component, matched case-insensitively, as Windows does).
+// Names come in the order Windows lists a folder: sorted by name ignoring case
+// (upper-cased, by UTF-16 code units), "." and ".." first. The listing is taken
+// by FindFirstFile; a name gone since is skipped.
 HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data);
 BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data);
 BOOL FindClose(HANDLE find);

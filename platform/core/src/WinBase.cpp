@@ -2,6 +2,7 @@
 
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -322,10 +324,12 @@ DWORD GetTempPath(DWORD bufferLength, char* buffer) {
 }
 
 namespace {
+// A folder listing taken at FindFirstFile: the matching names in the order
+// Windows lists a folder, handed out one by one.
 struct FindState {
-    DIR* dir;
     std::string folder;
-    std::string pattern;
+    std::vector<std::string> names;
+    size_t next = 0;
 };
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -341,25 +345,63 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
            CompareNoCaseUtf8(tail, name.substr(name.size() - tail.size())) == 0;
 }
 
+// Upper case of a code point, the inverse of FoldCase's pairs.
+char32_t UpperCase(char32_t c) {
+    char32_t candidate = c;
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F) ||
+        (c >= 0xFF41 && c <= 0xFF5A))
+        candidate = c - 32;
+    else if (c >= 0x450 && c <= 0x45F)
+        candidate = c - 80;
+    else if (c == 0xFF)
+        candidate = 0x178;
+    else if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        candidate = c & ~char32_t(1);
+    else if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        candidate = (c & 1) ? c : c - 1;
+    return candidate != c && FoldCase(candidate) == c ? candidate : c;
+}
+
+// NTFS keeps a folder's names sorted by their UTF-16 code units after
+// upper-casing, and lists them in that order.
+std::u16string ListingKey(std::string_view name) {
+    std::u16string key;
+    for (size_t i = 0; i < name.size();) {
+        char32_t c = UpperCase(DecodeUtf8(name, i));
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            key += static_cast<char16_t>(0xD800 + (c >> 10));
+            key += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            key += static_cast<char16_t>(c);
+        }
+    }
+    return key;
+}
+
+bool FillFindData(const std::string& folder, const std::string& name, WIN32_FIND_DATA* data) {
+    std::string full = folder + "/" + name;
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
+        return false; // gone since the listing was taken
+    std::memset(data, 0, sizeof *data);
+    data->dwFileAttributes =
+        S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    data->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(st.st_size);
+    // Windows FILETIME: 100 ns units since 1601.
+    ULONGLONG t = (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + 11644473600ull) * 10000000ull +
+                  static_cast<ULONGLONG>(st.st_mtim.tv_nsec) / 100;
+    data->ftLastWriteTime = {static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    std::strncpy(data->cFileName, name.c_str(), sizeof data->cFileName - 1);
+    return true;
+}
+
 bool NextMatch(FindState* state, WIN32_FIND_DATA* data) {
-    while (dirent* entry = ::readdir(state->dir)) {
-        if (!WildcardMatch(state->pattern, entry->d_name))
-            continue;
-        std::string full = state->folder + "/" + entry->d_name;
-        struct stat st {};
-        if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
-            continue;
-        std::memset(data, 0, sizeof *data);
-        data->dwFileAttributes =
-            S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-        data->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) >> 32);
-        data->nFileSizeLow = static_cast<DWORD>(st.st_size);
-        // Windows FILETIME: 100 ns units since 1601.
-        ULONGLONG t = (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + 11644473600ull) * 10000000ull +
-                      static_cast<ULONGLONG>(st.st_mtim.tv_nsec) / 100;
-        data->ftLastWriteTime = {static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
-        std::strncpy(data->cFileName, entry->d_name, sizeof data->cFileName - 1);
-        return true;
+    while (state->next < state->names.size()) {
+        if (FillFindData(state->folder, state->names[state->next++], data))
+            return true;
     }
     return false;
 }
@@ -379,9 +421,26 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
         SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    auto* state = new FindState{dir, folder == "/" ? "" : folder, name};
+    auto* state = new FindState{folder == "/" ? "" : folder, {}, 0};
+    std::vector<std::pair<std::u16string, std::string>> found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (WildcardMatch(name, entry->d_name))
+            found.emplace_back(ListingKey(entry->d_name), entry->d_name);
+    }
+    ::closedir(dir);
+    // "." and ".." come first, as Windows lists them; names that differ only
+    // in case (possible here, not there) keep a fixed order by their bytes.
+    auto rank = [](const std::string& n) { return n == "." ? 0 : n == ".." ? 1 : 2; };
+    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        if (rank(a.second) != rank(b.second))
+            return rank(a.second) < rank(b.second);
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second < b.second;
+    });
+    for (auto& [key, n] : found)
+        state->names.push_back(std::move(n));
     if (!NextMatch(state, data)) {
-        ::closedir(dir);
         delete state;
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -401,9 +460,7 @@ BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data) {
 BOOL FindClose(HANDLE find) {
     if (!find || find == INVALID_HANDLE_VALUE)
         return FALSE;
-    auto* state = static_cast<FindState*>(find);
-    ::closedir(state->dir);
-    delete state;
+    delete static_cast<FindState*>(find);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <algorithm>
 
 #include <cstring>
 
@@ -111,8 +112,29 @@ QWidget* OwnerWidget(HWND owner) {
     return top ? top->frame.data() : nullptr;
 }
 
+POINT CentredPosition(HWND owner, SIZE size) {
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
+    if (owner && IsWindow(owner))
+        GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
+    POINT p{area.left + ((area.right - area.left) - size.cx) / 2,
+            area.top + ((area.bottom - area.top) - size.cy) / 2};
+    p.x = std::max(work.left, std::min(p.x, work.right - size.cx));
+    p.y = std::max(work.top, std::min(p.y, work.bottom - size.cy));
+    return p;
+}
+
 int RunToolkitDialog(QDialog& dialog, HWND ownerHint, int filterCode) {
     HWND owner = ownerHint ? GetAncestor(ownerHint, GA_ROOT) : nullptr;
+    // Placed here rather than by the toolkit, which under some window
+    // systems leaves the dialog at the owner's corner.
+    if (!dialog.testAttribute(Qt::WA_Moved)) {
+        dialog.adjustSize();
+        QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
+        POINT at = CentredPosition(owner, SIZE{size.width(), size.height()});
+        dialog.move(at.x, at.y);
+    }
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);

@@ -284,24 +284,30 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
         if (type == BS_DEFPUSHBUTTON && (DlgCode(c, nullptr) & DLGC_BUTTON))
             w->dialog->defaultId = it.id;
     }
-    if (tmpl->style & DS_CENTER) {
-        HWND owner = GetWindow(dlg, GW_OWNER);
-        RECT area{};
-        if (owner)
-            GetWindowRect(owner, &area);
-        else
-            SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    auto centre = [dlg] {
         RECT mine{};
         GetWindowRect(dlg, &mine);
-        int x = area.left + ((area.right - area.left) - (mine.right - mine.left)) / 2;
-        int y = area.top + ((area.bottom - area.top) - (mine.bottom - mine.top)) / 2;
-        SetWindowPos(dlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+        POINT at = CentredPosition(GetWindow(dlg, GW_OWNER),
+                                   SIZE{mine.right - mine.left, mine.bottom - mine.top});
+        SetWindowPos(dlg, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    if (tmpl->style & DS_CENTER)
+        centre();
+    RECT beforeInit{};
+    GetWindowRect(dlg, &beforeInit);
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     LRESULT focusDefault =
         SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!W(dlg))
         return nullptr;
+    // A top-level dialog created hidden that did not place itself while it
+    // started (no stored position) opens centred over its owner, as the
+    // Windows dialog framework centres it.
+    RECT afterInit{};
+    GetWindowRect(dlg, &afterInit);
+    if (!child && !(tmpl->style & (WS_VISIBLE | DS_CENTER)) && afterInit.left == beforeInit.left &&
+        afterInit.top == beforeInit.top)
+        centre();
     if (focusDefault && first)
         FocusControl(dlg, first);
     if (tmpl->style & WS_VISIBLE) {

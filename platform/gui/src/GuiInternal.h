@@ -184,6 +184,11 @@ int RunToolkitDialog(QDialog& dialog, HWND owner, int filterCode);
 int ScrollCodeOfAction(int action);
 // The widget of an owner window's top-level window, to parent a toolkit dialog.
 QWidget* OwnerWidget(HWND owner);
+// The top-left corner that centres a window of `size` over the owner's
+// window rectangle (the work area without an owner), kept inside the work
+// area, as Windows places message boxes and dialogs that do not place
+// themselves.
+POINT CentredPosition(HWND owner, SIZE size);
 // Delivers a toolkit event to a widget past the layer's event filters.
 bool DeliverNative(QObject* target, QEvent* event);
 bool IsDeliveringNative();

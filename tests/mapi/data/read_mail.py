@@ -5,7 +5,9 @@
 # addresses, the text body and every attachment's name, type and bytes.
 import base64
 import email
+import email.header
 import email.policy
+import io
 import json
 import sys
 
@@ -21,9 +23,33 @@ def addresses(message, name):
     return None
 
 
+def legacy_names(raw_bytes):
+    # What an older reader sees: the plain name= and filename= parameters
+    # (RFC 2047 encoded words decoded), and whether an RFC 2231 filename*=
+    # parameter is there too.
+    legacy = email.message_from_binary_file(io.BytesIO(raw_bytes), policy=email.policy.compat32)
+    result = []
+    for part in legacy.walk():
+        if part.get_content_disposition() != "attachment":
+            continue
+        plain = {"name": None, "filename": None, "rfc2231": False}
+        raw_type = part.get_param("name")
+        if isinstance(raw_type, str):
+            plain["name"] = str(email.header.make_header(email.header.decode_header(raw_type)))
+        for key, value in part.get_params(header="content-disposition", unquote=True) or []:
+            if key == "filename" and isinstance(value, tuple):
+                plain["rfc2231"] = True
+            elif key == "filename" and isinstance(value, str):
+                plain["filename"] = str(email.header.make_header(email.header.decode_header(value)))
+        result.append(plain)
+    return result
+
+
 def main():
     with open(sys.argv[1], "rb") as f:
-        message = email.message_from_binary_file(f, policy=email.policy.default)
+        raw_bytes = f.read()
+    # Read as a file, with line ends made LF as a mail program reads them.
+    message = email.message_from_binary_file(io.BytesIO(raw_bytes), policy=email.policy.default)
     body = message.get_body(preferencelist=("plain",))
     result = {
         "header_names": [name for name in message.keys()],
@@ -45,6 +71,7 @@ def main():
             }
             for part in message.iter_attachments()
         ],
+        "legacy_attachment_names": legacy_names(raw_bytes),
         "defects": [str(d) for d in message.defects],
     }
     json.dump(result, sys.stdout, ensure_ascii=False)
