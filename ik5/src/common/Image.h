@@ -67,19 +67,20 @@ private:
 class IK5_SHARED DeferredSource {
 public:
     virtual ~DeferredSource() = default;
-    // Decodes in stored orientation, at least minWidth x minHeight when those are non-zero
-    // (a cheaper reduced decode), otherwise at full size.
-    virtual bool Decode(int minWidth, int minHeight, Progress& progress, Pixmap& out) = 0;
+    // Decodes in stored orientation. With a target size (non-zero, in stored orientation) the
+    // source may decode at a reduced scale, cheaper, that still has at least the target size
+    // and enough detail for the resampling down to it; otherwise at full size.
+    virtual bool Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) = 0;
 };
 
 struct IK5_SHARED Image {
-    int width = 0;      // upright size
+    int width = 0; // upright size
     int height = 0;
     int channels = 0;   // of the decoded pixels: 1 or 3
     SHORT typeCode = 0; // of the file it came from
     int sourceWidth = 0;
     int sourceHeight = 0;
-    Pixmap pixels;      // upright pixels once decoded
+    Pixmap pixels; // upright pixels once decoded
     // Undecoded source with its orientation and stored size (width/height exchanged for
     // orientations 5-8); null once `pixels` holds the image.
     std::unique_ptr<DeferredSource> deferred;
@@ -98,6 +99,8 @@ IK5_SHARED bool ReleaseImage(IK5HANDLE handle);
 // Pixel moves for the EXIF orientations 1-8 (also used for quarter turns: 6 is a clockwise
 // quarter turn, 3 a half turn, 8 a counter-clockwise quarter turn).
 IK5_SHARED bool Orient(const Pixmap& in, int orientation, Pixmap& out);
-inline bool OrientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+inline bool OrientationSwapsAxes(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
 
 } // namespace ik5

@@ -5,10 +5,6 @@ namespace ik5 {
 
 namespace {
 
-// A JPEG still in its file is decoded through the DCT at the smallest scale that keeps at
-// least this many source pixels per destination pixel, then filtered down.
-constexpr int kDctOversample = 2;
-
 std::unique_ptr<Image> NewImageFrom(const Image& source, Pixmap pixels) {
     auto image = std::make_unique<Image>();
     image->width = pixels.width;
@@ -27,8 +23,8 @@ bool ResizeDeferred(Image& image, int width, int height, Progress& progress, Pix
     const bool reduce = storedW < image.storedWidth && storedH < image.storedHeight;
     Pixmap decoded;
     progress.SetRange(0, 75);
-    if (!image.deferred->Decode(reduce ? storedW * kDctOversample : 0,
-                                reduce ? storedH * kDctOversample : 0, progress, decoded))
+    // A JPEG still in its file chooses its reduced scale (DCT scaling) for the target.
+    if (!image.deferred->Decode(reduce ? storedW : 0, reduce ? storedH : 0, progress, decoded))
         return false;
     progress.SetRange(75, 100);
     Pixmap scaled;
@@ -107,8 +103,8 @@ IK5HANDLE ConvertColor(IK5HANDLE handle, int bits) {
         const std::uint8_t* src = in.data.data();
         std::uint8_t* dst = out.data.data();
         for (std::size_t i = 0, n = std::size_t(in.width) * std::size_t(in.height); i < n; ++i)
-            dst[i] = std::uint8_t((299 * src[3 * i] + 587 * src[3 * i + 1] +
-                                   114 * src[3 * i + 2] + 500) / 1000);
+            dst[i] = std::uint8_t(
+                (299 * src[3 * i] + 587 * src[3 * i + 1] + 114 * src[3 * i + 2] + 500) / 1000);
     }
     return RegisterImage(NewImageFrom(*image, std::move(out)));
 }
@@ -128,8 +124,8 @@ IK5_EXPORT IK5IMAGE IK5Resize(const IK5IMAGE* image, int width, int height, int,
     }
 }
 
-IK5_EXPORT IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int, int, int, int, int, int,
-                                int, IK5PROGRESSPROC progress, int, int, int) {
+IK5_EXPORT IK5IMAGE IK5Rotation(const IK5IMAGE* image, int angle, int, int, int, int, int, int, int,
+                                IK5PROGRESSPROC progress, int, int, int) {
     try {
         return Rotate(image, angle, progress);
     } catch (...) {
