@@ -164,13 +164,11 @@ TEST_P(Rotation, QuarterTurnsMovePixelsExactly) {
 }
 
 // Negative angles turn clockwise: -9000 brings the top-left corner to the top-right.
-INSTANTIATE_TEST_SUITE_P(Ik5, Rotation,
-                         testing::Values(RotationCase{0, 96, 64, 0, 0},
-                                         RotationCase{-9000, 64, 96, 48, 0},
-                                         RotationCase{-18000, 96, 64, 80, 48},
-                                         RotationCase{-27000, 64, 96, 0, 80},
-                                         RotationCase{9000, 64, 96, 0, 80},
-                                         RotationCase{36000, 96, 64, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Ik5, Rotation,
+    testing::Values(RotationCase{0, 96, 64, 0, 0}, RotationCase{-9000, 64, 96, 48, 0},
+                    RotationCase{-18000, 96, 64, 80, 48}, RotationCase{-27000, 64, 96, 0, 80},
+                    RotationCase{9000, 64, 96, 0, 80}, RotationCase{36000, 96, 64, 0, 0}));
 
 TEST(Ik5Rotation, OtherAnglesFail) {
     const IK5HANDLE image = LoadFixture("rgb8.png");
@@ -227,8 +225,8 @@ Markers ReadMarkers(const std::vector<std::uint8_t>& b) {
 TEST(Ik5JpegFileSave, BaselineJfifWithoutExifAndChromaByQuality) {
     const std::string folder = MakeTempFolder();
     const IK5HANDLE image = LoadFixture("orient6.jpg"); // carries EXIF
-    for (auto [quality, sampling] : {std::pair{70, 0x22}, std::pair{89, 0x22},
-                                     std::pair{90, 0x11}, std::pair{100, 0x11}}) {
+    for (auto [quality, sampling] :
+         {std::pair{70, 0x22}, std::pair{89, 0x22}, std::pair{90, 0x11}, std::pair{100, 0x11}}) {
         const std::string path = folder + "/out" + std::to_string(quality) + ".jpg";
         ASSERT_TRUE(IK5JpegFileSave(path.c_str(), image, 0, quality, 0, "", nullptr, 0, 0, 0));
         const Markers m = ReadMarkers(ReadBytes(path));
@@ -257,8 +255,8 @@ TEST(Ik5JpegFileSave, FailureLeavesTargetUntouched) {
     EXPECT_FALSE(IK5JpegFileSave(target.c_str(), image, 0, 70, 0, "", cancelHalfway, 0, 0, 0));
     EXPECT_EQ(ReadBytes(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(ListFolder(folder).size(), 1u);
-    EXPECT_FALSE(IK5JpegFileSave((folder + "/missing/x.jpg").c_str(), image, 0, 70, 0, "",
-                                 nullptr, 0, 0, 0));
+    EXPECT_FALSE(IK5JpegFileSave((folder + "/missing/x.jpg").c_str(), image, 0, 70, 0, "", nullptr,
+                                 0, 0, 0));
     EXPECT_FALSE(IK5JpegFileSave(target.c_str(), 0, 0, 70, 0, "", nullptr, 0, 0, 0));
     ASSERT_TRUE(IK5JpegFileSave(target.c_str(), image, 0, 70, 0, "", nullptr, 0, 0, 0));
     EXPECT_EQ(Load(target).width, 96);
@@ -282,7 +280,9 @@ struct ProgressCase {
     bool (*run)(IK5PROGRESSPROC progress); // true when the call succeeded
 };
 
-std::ostream& operator<<(std::ostream& os, const ProgressCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ProgressCase& c) {
+    return os << c.name;
+}
 
 bool RunLoad(IK5PROGRESSPROC progress) {
     const IK5HANDLE image = IK5FileLoad(Fixture("rgb16.png").c_str(), 0, progress, 0, 0, 0);
@@ -293,6 +293,32 @@ bool RunResizeDeferred(IK5PROGRESSPROC progress) {
     const IK5HANDLE image = LoadFixture("progressive.jpg");
     const IK5IMAGE value{image, 0};
     const IK5IMAGE scaled = IK5Resize(&value, 30, 20, 1, progress, 0, 0, 0);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return scaled.First != 0;
+}
+// At 1/8 a progressive file is read up to its DC refinement only.
+bool RunResizeDcOnly(IK5PROGRESSPROC progress) {
+    const IK5HANDLE image = LoadFixture("progressive.jpg");
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, 6, 4, 1, progress, 0, 0, 0);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return scaled.First != 0;
+}
+// Cut before its DC refinement: the DC-only attempt is followed by a decode of every scan.
+bool RunResizeDcIncomplete(IK5PROGRESSPROC progress) {
+    auto bytes = ReadBytes(Fixture("progressive.jpg"));
+    std::size_t scans = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++scans == 7)
+            bytes.resize(i);
+    const std::string folder = MakeTempFolder();
+    WriteBytes(folder + "/cut.jpg", bytes);
+    const IK5HANDLE image = IK5FileLoad((folder + "/cut.jpg").c_str(), 0, nullptr, 0, 0, 0);
+    RemoveTree(folder);
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, 6, 4, 1, progress, 0, 0, 0);
     IK5FreeMemory(image);
     IK5FreeMemory(scaled.First);
     return scaled.First != 0;
@@ -308,8 +334,8 @@ bool RunRotate(IK5PROGRESSPROC progress) {
 bool RunSave(IK5PROGRESSPROC progress) {
     const std::string folder = MakeTempFolder();
     const IK5HANDLE image = LoadFixture("rgb420.jpg");
-    const bool ok = IK5JpegFileSave((folder + "/x.jpg").c_str(), image, 0, 70, 0, "", progress,
-                                    0, 0, 0);
+    const bool ok =
+        IK5JpegFileSave((folder + "/x.jpg").c_str(), image, 0, 70, 0, "", progress, 0, 0, 0);
     const bool written = ListFolder(folder).size() == 1;
     IK5FreeMemory(image);
     RemoveTree(folder);
@@ -337,14 +363,14 @@ TEST_P(Progress, ReportsInOrderAndStopsWhenAbandoned) {
     g_abandonAt = -1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ik5, Progress,
-                         testing::Values(ProgressCase{"FileLoad", RunLoad},
-                                         ProgressCase{"ResizeDeferredJpeg", RunResizeDeferred},
-                                         ProgressCase{"Rotation", RunRotate},
-                                         ProgressCase{"JpegFileSave", RunSave}),
-                         [](const testing::TestParamInfo<ProgressCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ik5, Progress,
+    testing::Values(ProgressCase{"FileLoad", RunLoad},
+                    ProgressCase{"ResizeDeferredJpeg", RunResizeDeferred},
+                    ProgressCase{"ResizeDcOnlyJpeg", RunResizeDcOnly},
+                    ProgressCase{"ResizeDcIncompleteJpeg", RunResizeDcIncomplete},
+                    ProgressCase{"Rotation", RunRotate}, ProgressCase{"JpegFileSave", RunSave}),
+    [](const testing::TestParamInfo<ProgressCase>& i) { return std::string(i.param.name); });
 
 TEST(Ik5ImageOut, FailsWithoutADrawingLayer) {
     const IK5HANDLE image = LoadFixture("rgb8.png");

@@ -329,6 +329,7 @@ bool StartDcOnlyOutput(DecodeState& s) {
     constexpr double kInputShare = 50;
     const double rowsExpected = 2.0 * std::max(1u, cinfo.total_iMCU_rows);
     double rows = 0;
+    ReportDecode(common, s.bridge, 0);
     for (;;) {
         const int status = jpeg_consume_input(&cinfo);
         if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
