@@ -175,13 +175,14 @@ struct Scale {
     bool dcOnly = false;
 };
 
-Scale ChooseScale(const JpegHeader& h, int targetWidth, int targetHeight) {
+Scale ChooseScale(unsigned width, unsigned height, bool progressive, int targetWidth,
+                  int targetHeight) {
     if (targetWidth <= 0 || targetHeight <= 0)
         return {};
     for (unsigned d : {8u, 4u, 2u}) {
-        if ((unsigned(h.width) + d - 1) / d >= kDctOversample * unsigned(targetWidth) &&
-            (unsigned(h.height) + d - 1) / d >= kDctOversample * unsigned(targetHeight))
-            return {d, d == 8 && h.progressive};
+        if ((width + d - 1) / d >= kDctOversample * unsigned(targetWidth) &&
+            (height + d - 1) / d >= kDctOversample * unsigned(targetHeight))
+            return {d, d == 8 && progressive};
     }
     return {};
 }
@@ -233,7 +234,7 @@ bool ListDcSpans(const std::uint8_t* d, std::size_t n, std::vector<Span>& spans)
             continue;
         }
         const std::size_t end = pos + 2 + Be16(d + pos + 2);
-        if (end > n)
+        if (end > n || (marker == 0xDA && end < pos + 8))
             break;
         if (marker != 0xDA) {
             pos = end;
@@ -352,8 +353,9 @@ bool StartDcOnlyOutput(DecodeState& s) {
 
 enum class DecodeResult { Done, Failed, DcIncomplete };
 
-DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size,
-                       const JpegHeader& header, Scale scale) {
+// `dcOnly`: try the DC-only decode, which the file's header (read by ParseHeader) calls for.
+DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int targetWidth,
+                       int targetHeight, bool dcOnly) {
     jpeg_decompress_struct& cinfo = s.cinfo;
     if (setjmp(s.err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -363,7 +365,7 @@ DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t siz
     // Caps libjpeg's own buffers (the coefficient buffer of a progressive file).
     cinfo.mem->max_memory_to_use = long(kMaxImageBytes);
     cinfo.progress = &s.bridge.base;
-    if (scale.dcOnly) {
+    if (dcOnly) {
         if (!ListDcSpans(data, size, s.spans))
             OnError(reinterpret_cast<j_common_ptr>(&cinfo));
         s.source.base.init_source = SpanInit;
@@ -380,10 +382,17 @@ DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t siz
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         OnError(reinterpret_cast<j_common_ptr>(&cinfo));
-    if (!SizeAllowed(cinfo.image_width, cinfo.image_height, 4) ||
-        int(cinfo.image_width) != header.width || int(cinfo.image_height) != header.height)
+    if (!SizeAllowed(cinfo.image_width, cinfo.image_height, 4))
         OnError(reinterpret_cast<j_common_ptr>(&cinfo));
-    scale.dcOnly = scale.dcOnly && cinfo.progressive_mode;
+    Scale scale = ChooseScale(cinfo.image_width, cinfo.image_height, cinfo.progressive_mode != 0,
+                              targetWidth, targetHeight);
+    if (dcOnly && !scale.dcOnly) {
+        // libjpeg reads the header otherwise than ParseHeader (a damaged file): the AC scans
+        // left out may be needed, so the decode starts again with the whole file.
+        jpeg_destroy_decompress(&cinfo);
+        return DecodeResult::DcIncomplete;
+    }
+    scale.dcOnly = dcOnly;
     cinfo.scale_num = 1;
     cinfo.scale_denom = scale.denom;
     cinfo.dct_method = JDCT_ISLOW;
@@ -444,9 +453,10 @@ DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t siz
 
 bool JpegSource::Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) {
     JpegHeader header;
-    if (!ParseHeader(m_bytes.data(), m_bytes.size(), header))
-        return false;
-    Scale scale = ChooseScale(header, targetWidth, targetHeight);
+    bool dcOnly = ParseHeader(m_bytes.data(), m_bytes.size(), header) &&
+                  ChooseScale(unsigned(header.width), unsigned(header.height), header.progressive,
+                              targetWidth, targetHeight)
+                      .dcOnly;
     DecodeResult result = DecodeResult::DcIncomplete;
     double floor = 0;
     // A progressive file whose DC never completes (cut short) is decoded as any other file:
@@ -460,12 +470,13 @@ bool JpegSource::Decode(int targetWidth, int targetHeight, Progress& progress, P
         state.bridge.decompress = true;
         state.bridge.floor = floor;
         state.out = &out;
-        result = RunDecode(state, m_bytes.data(), m_bytes.size(), header, scale);
+        result =
+            RunDecode(state, m_bytes.data(), m_bytes.size(), targetWidth, targetHeight, dcOnly);
         if (result == DecodeResult::Done && out.channels == 3 && state.profile)
             ConvertRgbToSrgb(state.profile, state.profileSize, out);
         std::free(state.profile);
         floor = state.bridge.reported;
-        scale.dcOnly = false;
+        dcOnly = false;
     }
     if (result != DecodeResult::Done) {
         out = Pixmap{};
