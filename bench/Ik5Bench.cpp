@@ -1,7 +1,8 @@
 // The photo pipeline of the program with its default settings, per photo: file information,
 // decode, fit into 560 x 560 (never enlarging), 24-bit conversion when needed, JPEG quality 70,
-// and the 200-pixel thumbnail of the result. Beside it, the JPEG decode alone at 1/8 scale
-// (the floor: entropy decoding cannot be skipped).
+// and the 200-pixel thumbnail of the result; the same into 200 x 200 (Pipeline200). Beside
+// them, libjpeg's own decode at 1/8 scale of every scan (the floor of a decoder that reads the
+// whole file).
 //
 // Photos: the folder named by QS_PHOTOS, else the shared test photos beside the repository;
 // without either, a generated photo is used so the benchmark always runs. IK5_BENCH_OUT, when
@@ -26,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pipeline(benchmark::State& state, std::string path, std::string out) {
+void Pipeline(benchmark::State& state, std::string path, std::string out, int box) {
     for (auto _ : state) {
-        if (!RunPipeline(path, out, 560)) {
+        if (!RunPipeline(path, out, box)) {
             state.SkipWithError("pipeline failed");
             break;
         }
@@ -137,7 +138,11 @@ int main(int argc, char** argv) {
     for (const fs::path& photo : photos) {
         const std::string name = photo.filename().string();
         benchmark::RegisterBenchmark(("Pipeline/" + name).c_str(), Pipeline, photo.string(),
-                                     outFolder + "/" + name + ".jpg")
+                                     outFolder + "/" + name + ".jpg", 560)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Pipeline200/" + name).c_str(), Pipeline, photo.string(),
+                                     scratch + "/" + name + ".200.jpg", 200)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         if (photo.extension() == ".jpg")

@@ -4,7 +4,8 @@
 
 namespace {
 
-// Fit (w, h) into a box keeping the aspect ratio, rounding halves away from zero.
+// Fit (w, h) into a box keeping the aspect ratio, rounding halves away from zero; at least one
+// pixel each way, as the program does (a 96 x 65329 photo would give a width of 0).
 void Fit(int w, int h, int box, int& outW, int& outH) {
     auto mulDiv = [](long long a, long long b, long long c) {
         return int((2 * a * b + c) / (2 * c));
@@ -15,6 +16,8 @@ void Fit(int w, int h, int box, int& outW, int& outH) {
         outW = mulDiv(w, box, h);
         outH = box;
     }
+    outW = outW < 1 ? 1 : outW;
+    outH = outH < 1 ? 1 : outH;
 }
 
 } // namespace

@@ -6,7 +6,9 @@ photo (bin/ik5_job BOX IN OUT) and one process for all photos (ik5_job --batch).
     /usr/bin/python3 bench/peer_ik5.py [bench.py options, e.g. --only quillsnap,pil-draft]
 
 IK5_JOB names the ik5_job binary (default: build/bin/ik5_job); PEER_BENCH the folder of
-bench.py (default: ../shared/tools/peer-bench beside the repository)."""
+bench.py (default: ../shared/tools/peer-bench beside the repository). IK5_JOB_BEFORE, when set,
+names the ik5_job of another build (an earlier commit, built in its own folder), run as one more
+peer, "quillsnap-before", so that a change is measured beside what it changes."""
 import os
 import sys
 
@@ -19,12 +21,17 @@ import bench  # noqa: E402
 
 bench.PEERS["quillsnap"] = ("1", lambda p, box, out: [JOB, str(box), p.path, out],
                             "Quillsnap pipeline (IK5, this repository)")
+BEFORE = os.environ.get("IK5_JOB_BEFORE")
+if BEFORE:
+    bench.PEERS["quillsnap-before"] = ("1", lambda p, box, out: [BEFORE, str(box), p.path, out],
+                                       "Quillsnap pipeline, another build (IK5_JOB_BEFORE)")
 _batch_argv = bench.batch_argv
 
 
 def batch_argv(n, b, order, od):
-    if n == "quillsnap":
-        return [JOB, "--batch", str(b), od] + [p.path for p in order]
+    jobs = {"quillsnap": JOB, "quillsnap-before": BEFORE}
+    if n in jobs:
+        return [jobs[n], "--batch", str(b), od] + [p.path for p in order]
     return _batch_argv(n, b, order, od)
 
 

@@ -297,6 +297,32 @@ bool RunResizeDeferred(IK5PROGRESSPROC progress) {
     IK5FreeMemory(scaled.First);
     return scaled.First != 0;
 }
+// At 1/8 a progressive file is read up to its DC refinement only.
+bool RunResizeDcOnly(IK5PROGRESSPROC progress) {
+    const IK5HANDLE image = LoadFixture("progressive.jpg");
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, 6, 4, 1, progress, 0, 0, 0);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return scaled.First != 0;
+}
+// Cut before its DC refinement: the DC-only attempt is followed by a decode of every scan.
+bool RunResizeDcIncomplete(IK5PROGRESSPROC progress) {
+    auto bytes = ReadBytes(Fixture("progressive.jpg"));
+    std::size_t scans = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++scans == 7)
+            bytes.resize(i);
+    const std::string folder = MakeTempFolder();
+    WriteBytes(folder + "/cut.jpg", bytes);
+    const IK5HANDLE image = IK5FileLoad((folder + "/cut.jpg").c_str(), 0, nullptr, 0, 0, 0);
+    RemoveTree(folder);
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, 6, 4, 1, progress, 0, 0, 0);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return scaled.First != 0;
+}
 bool RunRotate(IK5PROGRESSPROC progress) {
     const IK5HANDLE image = LoadFixture("rgb420.jpg");
     const IK5IMAGE value{image, 0};
@@ -337,14 +363,14 @@ TEST_P(Progress, ReportsInOrderAndStopsWhenAbandoned) {
     g_abandonAt = -1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ik5, Progress,
-                         testing::Values(ProgressCase{"FileLoad", RunLoad},
-                                         ProgressCase{"ResizeDeferredJpeg", RunResizeDeferred},
-                                         ProgressCase{"Rotation", RunRotate},
-                                         ProgressCase{"JpegFileSave", RunSave}),
-                         [](const testing::TestParamInfo<ProgressCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ik5, Progress,
+    testing::Values(ProgressCase{"FileLoad", RunLoad},
+                    ProgressCase{"ResizeDeferredJpeg", RunResizeDeferred},
+                    ProgressCase{"ResizeDcOnlyJpeg", RunResizeDcOnly},
+                    ProgressCase{"ResizeDcIncompleteJpeg", RunResizeDcIncomplete},
+                    ProgressCase{"Rotation", RunRotate}, ProgressCase{"JpegFileSave", RunSave}),
+    [](const testing::TestParamInfo<ProgressCase>& i) { return std::string(i.param.name); });
 
 TEST(Ik5ImageOut, FailsWithoutADrawingLayer) {
     const IK5HANDLE image = LoadFixture("rgb8.png");

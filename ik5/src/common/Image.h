@@ -67,9 +67,10 @@ private:
 class IK5_SHARED DeferredSource {
 public:
     virtual ~DeferredSource() = default;
-    // Decodes in stored orientation, at least minWidth x minHeight when those are non-zero
-    // (a cheaper reduced decode), otherwise at full size.
-    virtual bool Decode(int minWidth, int minHeight, Progress& progress, Pixmap& out) = 0;
+    // Decodes in stored orientation. With a target size (non-zero, in stored orientation) the
+    // source may decode at a reduced scale, cheaper, that still has at least the target size
+    // and enough detail for the resampling down to it; otherwise at full size.
+    virtual bool Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) = 0;
 };
 
 struct IK5_SHARED Image {

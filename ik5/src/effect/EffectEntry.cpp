@@ -5,10 +5,6 @@ namespace ik5 {
 
 namespace {
 
-// A JPEG still in its file is decoded through the DCT at the smallest scale that keeps at
-// least this many source pixels per destination pixel, then filtered down.
-constexpr int kDctOversample = 2;
-
 std::unique_ptr<Image> NewImageFrom(const Image& source, Pixmap pixels) {
     auto image = std::make_unique<Image>();
     image->width = pixels.width;
@@ -27,8 +23,8 @@ bool ResizeDeferred(Image& image, int width, int height, Progress& progress, Pix
     const bool reduce = storedW < image.storedWidth && storedH < image.storedHeight;
     Pixmap decoded;
     progress.SetRange(0, 75);
-    if (!image.deferred->Decode(reduce ? storedW * kDctOversample : 0,
-                                reduce ? storedH * kDctOversample : 0, progress, decoded))
+    // A JPEG still in its file chooses its reduced scale (DCT scaling) for the target.
+    if (!image.deferred->Decode(reduce ? storedW : 0, reduce ? storedH : 0, progress, decoded))
         return false;
     progress.SetRange(75, 100);
     Pixmap scaled;

@@ -1,11 +1,13 @@
 // JPEG through libjpeg(-turbo): header reading, DCT-scaled decoding with CMYK/YCCK and ICC
-// handling, and the baseline encoder.
+// handling (reading only the DC scans of a progressive file reduced to 1/8), and the baseline
+// encoder.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "file/Decoders.h"
@@ -19,6 +21,9 @@ namespace {
 constexpr int kMaxScans = 200;
 // Warnings (corrupt data) after which a decode gives up instead of producing noise slowly.
 constexpr int kMaxWarnings = 1000;
+// A reduced decode keeps at least this many decoded pixels per target pixel and the resampler
+// does the rest (measured: the same SSIM against a full-resolution reference as a full decode).
+constexpr unsigned kDctOversample = 2;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -49,7 +54,20 @@ struct ProgressBridge {
     jpeg_progress_mgr base;
     Progress* progress;
     bool decompress;
+    // Set once the scans are read in buffered-image mode: the single output pass then maps
+    // onto outputFrom-100 (libjpeg would count it as one of two passes).
+    double outputFrom = -1;
+    // A decode started again after a DC-only attempt continues from where that one got.
+    double floor = 0;
+    double reported = 0;
 };
+
+// Reports a percentage of the decode, kept in order across a second attempt.
+void ReportDecode(j_common_ptr cinfo, ProgressBridge& bridge, double percent) {
+    bridge.reported = bridge.floor + (100 - bridge.floor) * percent / 100;
+    if (!bridge.progress->Report(bridge.reported))
+        OnError(cinfo);
+}
 
 void OnProgress(j_common_ptr cinfo) {
     auto* bridge = reinterpret_cast<ProgressBridge*>(cinfo->progress);
@@ -59,8 +77,14 @@ void OnProgress(j_common_ptr cinfo) {
     const jpeg_progress_mgr& p = bridge->base;
     const double passes = p.total_passes > 0 ? p.total_passes : 1;
     const double inPass = p.pass_limit > 0 ? double(p.pass_counter) / double(p.pass_limit) : 0;
-    if (!bridge->progress->Report(100.0 * (p.completed_passes + inPass) / passes))
-        OnError(cinfo);
+    if (!bridge->decompress) {
+        if (!bridge->progress->Report(100.0 * (p.completed_passes + inPass) / passes))
+            OnError(cinfo);
+        return;
+    }
+    ReportDecode(cinfo, *bridge,
+                 bridge->outputFrom >= 0 ? bridge->outputFrom + (100 - bridge->outputFrom) * inPass
+                                         : 100.0 * (p.completed_passes + inPass) / passes);
 }
 
 std::uint16_t Be16(const std::uint8_t* p) {
@@ -132,11 +156,143 @@ bool ParseHeader(const std::uint8_t* d, std::size_t n, JpegHeader& h) {
 class JpegSource final : public DeferredSource {
 public:
     explicit JpegSource(Bytes bytes) : m_bytes(std::move(bytes)) {}
-    bool Decode(int minWidth, int minHeight, Progress& progress, Pixmap& out) override;
+    bool Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) override;
 
 private:
     Bytes m_bytes;
 };
+
+// The DCT scale (1/denom) of a decode for a target size (0 x 0: full size): the smallest that
+// keeps kDctOversample. A progressive file decoded at 1/8 reads only its DC scans (dcOnly):
+// a 1/8 output of the luma, and of chroma that is not subsampled both ways, is the DC alone,
+// so the AC scans, most of the file, need not be decoded. 4:2:0 chroma at 1/8 would take its
+// first AC coefficients too; from the DC alone it has half the resolution, which the
+// oversampling still keeps at or above the target. (Taking 1/8 below kDctOversample for the
+// sake of the DC path was measured: 0.002-0.02 SSIM lost against a full-resolution reference
+// at 560 px.)
+struct Scale {
+    unsigned denom = 1;
+    bool dcOnly = false;
+};
+
+Scale ChooseScale(unsigned width, unsigned height, bool progressive, int targetWidth,
+                  int targetHeight) {
+    if (targetWidth <= 0 || targetHeight <= 0)
+        return {};
+    for (unsigned d : {8u, 4u, 2u}) {
+        if ((width + d - 1) / d >= kDctOversample * unsigned(targetWidth) &&
+            (height + d - 1) / d >= kDctOversample * unsigned(targetHeight))
+            return {d, d == 8 && progressive};
+    }
+    return {};
+}
+
+// Where the entropy-coded data starting at `pos` ends: at the first marker other than a
+// stuffed zero or a restart marker (fill bytes before a marker belong to it), or at `n`.
+std::size_t EntropyEnd(const std::uint8_t* d, std::size_t n, std::size_t pos) {
+    for (;;) {
+        const void* hit = std::memchr(d + pos, 0xFF, n - pos);
+        if (!hit)
+            return n;
+        const std::size_t at = std::size_t(static_cast<const std::uint8_t*>(hit) - d);
+        std::size_t next = at + 1;
+        while (next < n && d[next] == 0xFF)
+            ++next;
+        if (next >= n)
+            return n;
+        if (d[next] != 0x00 && (d[next] < 0xD0 || d[next] > 0xD7))
+            return at;
+        pos = next + 1;
+    }
+}
+
+// The parts of a progressive file a DC-only decode reads: everything but the AC scans (their
+// headers and entropy-coded data), found by their markers without decoding them. With the
+// usual scan order the DC refinement comes after most AC scans; skipping those by their
+// markers, not decoding them, is what makes the DC path cheap. Anything the walk does not
+// understand is passed on as it is, for libjpeg to judge. False when the file has more scans
+// than a decode accepts.
+struct Span {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+bool ListDcSpans(const std::uint8_t* d, std::size_t n, std::vector<Span>& spans) {
+    spans.clear();
+    std::size_t start = 0, pos = 2;
+    int scans = 0;
+    while (pos + 4 <= n) {
+        if (d[pos] != 0xFF || d[pos + 1] == 0xFF) {
+            ++pos; // junk or fill bytes, as libjpeg skips them
+            continue;
+        }
+        const std::uint8_t marker = d[pos + 1];
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        const std::size_t end = pos + 2 + Be16(d + pos + 2);
+        if (end > n || (marker == 0xDA && end < pos + 8))
+            break;
+        if (marker != 0xDA) {
+            pos = end;
+            continue;
+        }
+        if (++scans > kMaxScans)
+            return false;
+        const std::size_t components = d[pos + 4];
+        const std::size_t spectral = pos + 5 + 2 * components;
+        const std::size_t dataEnd = EntropyEnd(d, n, end);
+        if (spectral < end && d[spectral] > 0) { // spectral start above 0: an AC scan
+            spans.push_back({d + start, pos - start});
+            start = dataEnd;
+        }
+        pos = dataEnd;
+    }
+    spans.push_back({d + start, n - start});
+    return true;
+}
+
+// A libjpeg source over the spans, ending in an inserted EOI as jpeg_mem_src does.
+struct SpanSource {
+    jpeg_source_mgr base;
+    const std::vector<Span>* spans;
+    std::size_t next;
+};
+
+void SpanInit(j_decompress_ptr) {}
+void SpanTerm(j_decompress_ptr) {}
+
+boolean SpanFill(j_decompress_ptr cinfo) {
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    auto* src = reinterpret_cast<SpanSource*>(cinfo->src);
+    while (src->next < src->spans->size()) {
+        const Span& span = (*src->spans)[src->next++];
+        if (span.size == 0)
+            continue;
+        src->base.next_input_byte = span.data;
+        src->base.bytes_in_buffer = span.size;
+        return TRUE;
+    }
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->base.next_input_byte = kEnd;
+    src->base.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void SpanSkip(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr& src = *cinfo->src;
+    while (count > long(src.bytes_in_buffer)) {
+        count -= long(src.bytes_in_buffer);
+        SpanFill(cinfo);
+    }
+    if (count > 0) {
+        src.next_input_byte += count;
+        src.bytes_in_buffer -= std::size_t(count);
+    }
+}
 
 // Everything the decode touches after setjmp lives here, outside the jumping frame's locals.
 struct DecodeState {
@@ -148,39 +304,97 @@ struct DecodeState {
     std::unique_ptr<CmykConverter> cmyk;
     JOCTET* profile = nullptr;
     unsigned int profileSize = 0;
+    std::vector<Span> spans;
+    SpanSource source{};
 };
 
-bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int minWidth,
-               int minHeight) {
+// True when every component's DC coefficient has its full precision: each has had a DC scan
+// and no successive-approximation bit is still to come (libjpeg's coefficient-precision
+// table).
+bool DcComplete(const jpeg_decompress_struct& cinfo) {
+    for (int c = 0; c < cinfo.num_components; ++c)
+        if (cinfo.coef_bits[c][0] != 0)
+            return false;
+    return true;
+}
+
+// Buffered-image mode: reads scans until the DC coefficients are complete, then sets up one
+// output pass from them; nothing more is read. False when the file ends first (truncated).
+bool StartDcOnlyOutput(DecodeState& s) {
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    const j_common_ptr common = reinterpret_cast<j_common_ptr>(&cinfo);
+    cinfo.buffered_image = TRUE;
+    jpeg_start_decompress(&cinfo);
+    // Progress: the input counts as two passes over the rows (a DC scan and its refinement)
+    // mapped onto 0-50, the output pass onto 50-100.
+    constexpr double kInputShare = 50;
+    const double rowsExpected = 2.0 * std::max(1u, cinfo.total_iMCU_rows);
+    double rows = 0;
+    ReportDecode(common, s.bridge, 0);
+    for (;;) {
+        const int status = jpeg_consume_input(&cinfo);
+        if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
+            return false;
+        if (cinfo.input_scan_number > kMaxScans)
+            OnError(common);
+        if (status == JPEG_ROW_COMPLETED || status == JPEG_SCAN_COMPLETED)
+            ReportDecode(common, s.bridge,
+                         std::min(kInputShare, kInputShare * ++rows / rowsExpected));
+        if (status == JPEG_SCAN_COMPLETED && DcComplete(cinfo))
+            break;
+    }
+    // No AC coefficient has been read: smoothing would only guess them (for the 2 x 2 output
+    // of 4:2:0 chroma); the output is the DC, as a full decode's would be.
+    cinfo.do_block_smoothing = FALSE;
+    s.bridge.outputFrom = kInputShare;
+    jpeg_start_output(&cinfo, cinfo.input_scan_number);
+    return true;
+}
+
+enum class DecodeResult { Done, Failed, DcIncomplete };
+
+// `dcOnly`: try the DC-only decode, which the file's header (read by ParseHeader) calls for.
+DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int targetWidth,
+                       int targetHeight, bool dcOnly) {
     jpeg_decompress_struct& cinfo = s.cinfo;
     if (setjmp(s.err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return DecodeResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
     // Caps libjpeg's own buffers (the coefficient buffer of a progressive file).
     cinfo.mem->max_memory_to_use = long(kMaxImageBytes);
     cinfo.progress = &s.bridge.base;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (dcOnly) {
+        if (!ListDcSpans(data, size, s.spans))
+            OnError(reinterpret_cast<j_common_ptr>(&cinfo));
+        s.source.base.init_source = SpanInit;
+        s.source.base.fill_input_buffer = SpanFill;
+        s.source.base.skip_input_data = SpanSkip;
+        s.source.base.resync_to_restart = jpeg_resync_to_restart;
+        s.source.base.term_source = SpanTerm;
+        s.source.spans = &s.spans;
+        s.source.next = 0;
+        cinfo.src = &s.source.base;
+    } else {
+        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    }
     jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         OnError(reinterpret_cast<j_common_ptr>(&cinfo));
     if (!SizeAllowed(cinfo.image_width, cinfo.image_height, 4))
         OnError(reinterpret_cast<j_common_ptr>(&cinfo));
-
-    // The smallest DCT reduction (1/8, 1/4, 1/2) that still gives at least the size asked for.
-    unsigned denom = 1;
-    if (minWidth > 0 && minHeight > 0) {
-        for (unsigned d : {8u, 4u, 2u}) {
-            if ((cinfo.image_width + d - 1) / d >= unsigned(minWidth) &&
-                (cinfo.image_height + d - 1) / d >= unsigned(minHeight)) {
-                denom = d;
-                break;
-            }
-        }
+    Scale scale = ChooseScale(cinfo.image_width, cinfo.image_height, cinfo.progressive_mode != 0,
+                              targetWidth, targetHeight);
+    if (dcOnly && !scale.dcOnly) {
+        // libjpeg reads the header otherwise than ParseHeader (a damaged file): the AC scans
+        // left out may be needed, so the decode starts again with the whole file.
+        jpeg_destroy_decompress(&cinfo);
+        return DecodeResult::DcIncomplete;
     }
+    scale.dcOnly = dcOnly;
     cinfo.scale_num = 1;
-    cinfo.scale_denom = denom;
+    cinfo.scale_denom = scale.denom;
     cinfo.dct_method = JDCT_ISLOW;
 
     int channels = 3;
@@ -206,7 +420,12 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int m
         s.cmyk =
             std::make_unique<CmykConverter>(s.profile, s.profileSize, cinfo.saw_Adobe_marker != 0);
     }
-    jpeg_start_decompress(&cinfo);
+    if (!scale.dcOnly) {
+        jpeg_start_decompress(&cinfo);
+    } else if (!StartDcOnlyOutput(s)) {
+        jpeg_destroy_decompress(&cinfo);
+        return DecodeResult::DcIncomplete;
+    }
     if (!Allocate(*s.out, int(cinfo.output_width), int(cinfo.output_height), channels))
         OnError(reinterpret_cast<j_common_ptr>(&cinfo));
     if (cmykInput)
@@ -225,24 +444,41 @@ bool RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, int m
             jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count));
         }
     }
-    jpeg_finish_decompress(&cinfo);
+    // After a DC-only output the rest of the file is left unread.
+    if (!scale.dcOnly)
+        jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return true;
+    return DecodeResult::Done;
 }
 
-bool JpegSource::Decode(int minWidth, int minHeight, Progress& progress, Pixmap& out) {
-    DecodeState state{};
-    InitErrors(state.err);
-    state.cinfo.err = &state.err.base;
-    state.bridge.base.progress_monitor = OnProgress;
-    state.bridge.progress = &progress;
-    state.bridge.decompress = true;
-    state.out = &out;
-    bool ok = RunDecode(state, m_bytes.data(), m_bytes.size(), minWidth, minHeight);
-    if (ok && out.channels == 3 && state.profile)
-        ConvertRgbToSrgb(state.profile, state.profileSize, out);
-    std::free(state.profile);
-    if (!ok) {
+bool JpegSource::Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) {
+    JpegHeader header;
+    bool dcOnly = ParseHeader(m_bytes.data(), m_bytes.size(), header) &&
+                  ChooseScale(unsigned(header.width), unsigned(header.height), header.progressive,
+                              targetWidth, targetHeight)
+                      .dcOnly;
+    DecodeResult result = DecodeResult::DcIncomplete;
+    double floor = 0;
+    // A progressive file whose DC never completes (cut short) is decoded as any other file:
+    // every scan there is, with libjpeg's smoothing of what is missing.
+    for (int attempt = 0; result == DecodeResult::DcIncomplete && attempt < 2; ++attempt) {
+        DecodeState state{};
+        InitErrors(state.err);
+        state.cinfo.err = &state.err.base;
+        state.bridge.base.progress_monitor = OnProgress;
+        state.bridge.progress = &progress;
+        state.bridge.decompress = true;
+        state.bridge.floor = floor;
+        state.out = &out;
+        result =
+            RunDecode(state, m_bytes.data(), m_bytes.size(), targetWidth, targetHeight, dcOnly);
+        if (result == DecodeResult::Done && out.channels == 3 && state.profile)
+            ConvertRgbToSrgb(state.profile, state.profileSize, out);
+        std::free(state.profile);
+        floor = state.bridge.reported;
+        dcOnly = false;
+    }
+    if (result != DecodeResult::Done) {
         out = Pixmap{};
         return false;
     }

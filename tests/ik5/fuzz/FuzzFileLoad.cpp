@@ -2,7 +2,8 @@
 // a fixed file signature (chosen by IK5_FUZZ_FORMAT) so every mutation reaches the decoder
 // under test.
 // The file is written to memory-backed storage and decoded as the program would: information,
-// load, a reduced scale (the deferred JPEG path) and a full-size conversion.
+// load, two reduced scales (the deferred JPEG path: a third, and a sixteenth, which a
+// progressive JPEG decodes from its DC scans alone) and a full-size conversion.
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const IK5IMAGE value{image, 0};
         const IK5IMAGE small = IK5Resize(&value, std::max(1, int(record.Width / 3)),
                                          std::max(1, int(record.Height / 3)), 1, nullptr, 0, 0, 0);
+        const IK5IMAGE tiny = IK5Resize(&value, std::max(1, int(record.Width / 16)),
+                                        std::max(1, int(record.Height / 16)), 1, nullptr, 0, 0, 0);
         const IK5HANDLE full = IK5ConvertColor(image, 24, 1, 0, 0, 0, 0, 0, 0);
         IK5FreeMemory(small.First);
+        IK5FreeMemory(tiny.First);
         IK5FreeMemory(full);
         IK5FreeMemory(image);
     }

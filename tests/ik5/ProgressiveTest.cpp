@@ -1,0 +1,245 @@
+// Progressive JPEGs reduced to 1/8 are decoded from their DC scans alone. The files are made
+// here with libjpeg: the same pixels and settings written progressive (with a DC refinement
+// scan) and sequential give the same coefficients, so the sequential twin, decoded in full,
+// is the reference the DC-only result must equal.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include "TestImages.h"
+
+using namespace ik5test;
+
+namespace {
+
+constexpr int kWidth = 250, kHeight = 190; // partial blocks at the right and bottom edges
+
+// Gradients, fine stripes and noise, so that the AC scans carry most of the file; a red
+// square top left.
+Pixels Picture(int channels) {
+    Pixels p{kWidth, kHeight, channels, {}};
+    unsigned seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = int((seed >> 16) % 41) - 20;
+            const int stripes = int(60 * std::sin(x * 0.9) * std::cos(y * 0.6));
+            const bool red = x < 32 && y < 32;
+            const int rgb[3] = {red ? 200 : x * 255 / kWidth, red ? 40 : y * 255 / kHeight,
+                                red ? 40 : 128 + stripes + noise};
+            for (int c = 0; c < channels; ++c)
+                p.data.push_back(std::uint8_t(std::clamp(rgb[c], 0, 255)));
+        }
+    return p;
+}
+
+enum class Script {
+    Sequential,
+    Standard,   // libjpeg's: DC with successive approximation, refined after most AC scans
+    SeparateDc, // one DC scan per component, all AC, then the DC refinements one by one
+};
+
+struct Encoding {
+    int channels;     // 1 gray, 3 YCbCr, 4 YCCK
+    int lumaH, lumaV; // sampling of the first component (the others 1 x 1)
+};
+
+std::vector<std::uint8_t> Encode(const Pixels& picture, const Encoding& e, Script script) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(picture.width);
+    cinfo.image_height = JDIMENSION(picture.height);
+    std::vector<std::uint8_t> rows = picture.data;
+    cinfo.input_components = e.channels;
+    cinfo.in_color_space = e.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    if (e.channels == 4) {
+        // Inverted CMYK as Adobe writes it, stored as YCCK.
+        cinfo.in_color_space = JCS_CMYK;
+        rows.clear();
+        for (std::size_t i = 0; i + 2 < picture.data.size(); i += 3)
+            rows.insert(rows.end(), {picture.data[i], picture.data[i + 1], picture.data[i + 2],
+                                     std::uint8_t(230)});
+    }
+    jpeg_set_defaults(&cinfo);
+    if (e.channels == 4) {
+        jpeg_set_colorspace(&cinfo, JCS_YCCK);
+        cinfo.write_Adobe_marker = TRUE;
+    }
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.dct_method = JDCT_ISLOW;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    cinfo.comp_info[0].h_samp_factor = e.lumaH;
+    cinfo.comp_info[0].v_samp_factor = e.lumaV;
+    std::vector<jpeg_scan_info> scans;
+    if (script == Script::Standard) {
+        jpeg_simple_progression(&cinfo);
+    } else if (script == Script::SeparateDc) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 0, 0, 0, 1});
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 1, 63, 0, 0});
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 0, 0, 1, 0});
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    const std::size_t stride = std::size_t(picture.width) * std::size_t(e.channels);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = rows.data() + stride * cinfo.next_scanline;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// Offsets of the start-of-scan markers (entropy-coded data never holds FF DA).
+std::vector<std::size_t> ScanStarts(const std::vector<std::uint8_t>& b) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            starts.push_back(i);
+    return starts;
+}
+
+// The file resized through the imaging library, as the photo pipeline does it.
+Pixels Resize(const std::string& folder, const std::vector<std::uint8_t>& bytes, int w, int h) {
+    const std::string path = folder + "/photo.jpg";
+    WriteBytes(path, bytes);
+    const IK5HANDLE image = IK5FileLoad(path.c_str(), 0, nullptr, 0, 0, 0);
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, w, h, 1, nullptr, 0, 0, 0);
+    Pixels p = Read(scaled.First);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return p;
+}
+
+double Psnr(const Pixels& a, const Pixels& b) {
+    double mse = 0;
+    for (std::size_t i = 0; i < a.data.size(); ++i)
+        mse += std::pow(double(a.data[i]) - b.data[i], 2);
+    mse /= double(std::max<std::size_t>(1, a.data.size()));
+    return 10 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
+}
+
+struct DcCase {
+    const char* name;
+    Encoding encoding;
+    Script script;
+    // 4:2:0 chroma at 1/8 takes AC coefficients in a full decode; from the DC alone it is
+    // close, not equal.
+    double minPsnr; // 0: pixel for pixel
+};
+
+std::ostream& operator<<(std::ostream& os, const DcCase& c) {
+    return os << c.name;
+}
+
+class DcOnlyDecode : public testing::TestWithParam<DcCase> {
+protected:
+    void SetUp() override { m_folder = MakeTempFolder(); }
+    void TearDown() override { RemoveTree(m_folder); }
+    std::string m_folder;
+};
+
+// A reduction that decodes at 1/8 gives the full decoder's result; scrambling the AC scans
+// changes nothing, so they are not read.
+TEST_P(DcOnlyDecode, EqualsFullDecodeWithoutReadingAcScans) {
+    const DcCase& c = GetParam();
+    const Pixels picture = Picture(c.encoding.channels == 1 ? 1 : 3);
+    const auto progressive = Encode(picture, c.encoding, c.script);
+    const auto sequential = Encode(picture, c.encoding, Script::Sequential);
+    auto scrambled = progressive;
+    const std::vector<std::size_t> starts = ScanStarts(progressive);
+    ASSERT_GE(starts.size(), 3u);
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const std::size_t header =
+            starts[s] + 2 + (progressive[starts[s] + 2] << 8) + progressive[starts[s] + 3];
+        if (progressive[header - 3] == 0) // spectral start 0: a DC scan
+            continue;
+        std::size_t end = header; // the first marker other than a stuffed byte or a restart
+        while (end + 1 < progressive.size() &&
+               !(progressive[end] == 0xFF && progressive[end + 1] != 0 &&
+                 (progressive[end + 1] & 0xF8) != 0xD0))
+            ++end;
+        for (std::size_t i = header + 1; i + 16 < end; i += 7)
+            if (scrambled[i - 1] != 0xFF) // keeps stuffed bytes: no marker appears
+                scrambled[i] = std::uint8_t(scrambled[i] * 31 + 1) & 0x7F;
+    }
+
+    for (auto [w, h] : {std::pair{16, 12}, std::pair{13, 9}, std::pair{7, 5}}) {
+        const Pixels full = Resize(m_folder, sequential, w, h);
+        const Pixels dc = Resize(m_folder, progressive, w, h);
+        const Pixels blind = Resize(m_folder, scrambled, w, h);
+        ASSERT_EQ(full.width, w);
+        ASSERT_EQ(dc.width, w);
+        ASSERT_EQ(dc.height, h);
+        EXPECT_EQ(dc.data, blind.data) << w << "x" << h;
+        if (c.minPsnr == 0)
+            EXPECT_EQ(dc.data, full.data) << w << "x" << h;
+        else
+            EXPECT_GT(Psnr(dc, full), c.minPsnr) << w << "x" << h;
+    }
+    // Reductions above 1/8 still decode every scan: the scrambled file no longer matches.
+    EXPECT_NE(Resize(m_folder, progressive, 60, 45).data, Resize(m_folder, scrambled, 60, 45).data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ik5, DcOnlyDecode,
+    testing::Values(DcCase{"gray", {1, 1, 1}, Script::Standard, 0},
+                    DcCase{"ycc444", {3, 1, 1}, Script::Standard, 0},
+                    DcCase{"ycc422", {3, 2, 1}, Script::Standard, 0},
+                    DcCase{"ycc444_separate_dc", {3, 1, 1}, Script::SeparateDc, 0},
+                    DcCase{"ycck", {4, 1, 1}, Script::Standard, 0},
+                    DcCase{"ycc420", {3, 2, 2}, Script::Standard, 30},
+                    DcCase{"ycc420_separate_dc", {3, 2, 2}, Script::SeparateDc, 30}),
+    [](const testing::TestParamInfo<DcCase>& i) { return std::string(i.param.name); });
+
+// Files cut short: after the DC refinement the picture is whole at 1/8; with the DC still
+// coarse, or cut inside the first scan, the decode reads what there is, as any other file.
+TEST(Ik5Progressive, CutFilesStillGiveAPicture) {
+    const std::string folder = MakeTempFolder();
+    const Pixels picture = Picture(3);
+    const auto file = Encode(picture, {3, 2, 1}, Script::Standard);
+    const std::vector<std::size_t> starts = ScanStarts(file);
+    ASSERT_EQ(starts.size(), 10u); // DC, 5 AC, DC refinement, 3 AC
+    const Pixels whole = Resize(folder, file, 16, 12);
+    struct Cut {
+        const char* name;
+        std::size_t size;
+        double minPsnr; // against the whole file's result
+    };
+    for (const Cut& cut : {Cut{"after the DC refinement", starts[7], 0},
+                           Cut{"before the DC refinement", starts[6], 25},
+                           Cut{"inside the first scan", (starts[0] + starts[1]) / 2, 0}}) {
+        const std::vector<std::uint8_t> bytes(file.begin(), file.begin() + long(cut.size));
+        const Pixels p = Resize(folder, bytes, 16, 12);
+        ASSERT_EQ(p.width, 16) << cut.name;
+        ASSERT_EQ(p.height, 12) << cut.name;
+        const Pixels::Rgb red = p.Mean(0, 0, 2, 2);
+        EXPECT_GT(red.r, red.b + 80) << cut.name;
+        if (cut.size == starts[7]) {
+            EXPECT_EQ(p.data, whole.data) << cut.name;
+        } else if (cut.minPsnr > 0) {
+            EXPECT_GT(Psnr(p, whole), cut.minPsnr) << cut.name;
+        }
+    }
+    RemoveTree(folder);
+}
+
+} // namespace
