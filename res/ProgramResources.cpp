@@ -6,6 +6,7 @@
 #include "CommCtrl.h"
 #include "GuiResources.h"
 #include "WinGdi.h"
+#include "res/DialogsProperty.h"
 #include "res/ImageData.h"
 #include "res/Resource.h"
 
@@ -224,4 +225,5 @@ void RegisterProgramResources() {
     RegisterDialogResource(IDD_ABOUTBOX, &kAboutDialog);
     RegisterDialogResource(IDD_RESIZEBAR, &kResizeBarDialog);
     RegisterDialogResource(IDD_MAILFORM, &kMailFormDialog);
+    RegisterPropertyDialogResources();
 }

@@ -64,3 +64,13 @@
 
 // The document template's string: window title and document names.
 #define IDS_DOCUMENT_STRING IDR_MAINFRAME
+
+// The property dialog of a photo: dialog template 133 and its controls.
+#define IDD_PROPERTY 133
+#define IDC_PROPERTY_SOURCE_PATH 1023
+#define IDC_PROPERTY_NAME 1025
+#define IDC_PROPERTY_SOURCE_BYTES 1026
+#define IDC_PROPERTY_SOURCE_PIXELS 1027
+#define IDC_PROPERTY_RESIZED_PATH 1028
+#define IDC_PROPERTY_RESIZED_BYTES 1029
+#define IDC_PROPERTY_RESIZED_PIXELS 1030

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -192,6 +193,60 @@ TEST_F(Shell, DroppedFilesArriveAsADropHandle) {
     EXPECT_EQ(DragQueryFile(h, 0, nullptr, 0), 9u);
     EXPECT_EQ(DragQueryFile(h, 0, small, sizeof small), 5u) << "truncated to the buffer";
     DragFinish(h);
+}
+
+// While a modal window is open its owner is disabled, and files dropped on the
+// owner or on a window inside it are refused, as the Windows shell refuses them.
+TEST_F(Shell, ADisabledWindowRefusesDroppedFiles) {
+    HWND child = CreateLogged(WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, owner);
+    DragAcceptFiles(child, TRUE);
+    int drops = 0;
+    SetHandler([&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (m != WM_DROPFILES)
+            return false;
+        ++drops;
+        DragFinish(reinterpret_cast<HDROP>(w));
+        return true;
+    });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.jpg")});
+    auto dropOn = [&](HWND target) {
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(ClientOf(target), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ClientOf(target), &drop);
+        Pump();
+        return enter.isAccepted();
+    };
+    struct Case {
+        const char* name;
+        HWND disabled;
+        bool accepted;
+    };
+    for (const Case& c :
+         {Case{"owner disabled", owner, false}, Case{"child disabled", child, false},
+          Case{"both enabled", nullptr, true}}) {
+        EnableWindow(owner, c.disabled != owner);
+        EnableWindow(child, c.disabled != child);
+        drops = 0;
+        EXPECT_EQ(dropOn(child), c.accepted) << c.name;
+        EXPECT_EQ(drops, c.accepted ? 1 : 0) << c.name;
+    }
+    DestroyWindow(child);
+}
+
+// The close box of a window disabled under a modal window does nothing.
+TEST_F(Shell, ADisabledWindowsCloseBoxDoesNothing) {
+    for (bool enabled : {false, true}) {
+        EnableWindow(owner, enabled);
+        Log().clear();
+        QCloseEvent close;
+        QApplication::sendEvent(FrameOf(owner), &close);
+        Pump();
+        const auto commands = Messages(owner, {WM_SYSCOMMAND});
+        EXPECT_EQ(commands.size(), enabled ? 1u : 0u) << (enabled ? "enabled" : "disabled");
+    }
 }
 
 TEST_F(Shell, MyComputerOpensTheRootWithTheDesktopsDefaultApplication) {

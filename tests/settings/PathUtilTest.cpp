@@ -36,9 +36,10 @@ TEST(PathUtil, SplitsNativePaths) {
 
 TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
     CString folder = GetProgramFolder();
-    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, "settings_tests"))));
     char exe[4096];
     GetModuleFileName(nullptr, exe, sizeof exe);
+    // The running test program lies in that folder, whatever its name.
+    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, PathFileName(exe)))));
     DWORD ms = 0, ls = 0;
     ASSERT_TRUE(GetFileVersion(exe, ms, ls));
     EXPECT_EQ(HIWORD(ms), 1);

@@ -3,6 +3,7 @@
 #include "IK5Draw.h"
 #include "WinBase.h"
 #include "WinGdi.h"
+#include "WinUser.h"
 
 #include <vector>
 
@@ -23,12 +24,32 @@ BOOL DrawImagePixels(HDC dc, const BYTE* pixels, int width, int height, int stri
     if (!dc || !pixels || !destination || width <= 0 || height <= 0 ||
         (channels != 1 && channels != 3))
         return FALSE;
+    // The part of the picture to convert, and where it goes. Unscaled, only the
+    // part inside the clipping box is drawn: a large photo in a small window
+    // (the preview) then costs the window's pixels, not the photo's.
+    RECT source{0, 0, width, height};
+    RECT target = *destination;
+    const int targetWidth = destination->right - destination->left;
+    const int targetHeight = destination->bottom - destination->top;
+    RECT box{};
+    if (targetWidth == width && targetHeight == height && GetClipBox(dc, &box) != ERROR) {
+        RECT visible{};
+        if (!IntersectRect(&visible, destination, &box))
+            return TRUE; // nothing of it can be seen
+        target = visible;
+        source = RECT{visible.left - destination->left, visible.top - destination->top,
+                      visible.right - destination->left, visible.bottom - destination->top};
+    }
+    const int partWidth = source.right - source.left;
+    const int partHeight = source.bottom - source.top;
     // 32-bit top-down rows for the device: blue, green, red, unused.
-    std::vector<BYTE> bits(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const BYTE* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        BYTE* out = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        for (int x = 0; x < width; ++x, in += channels, out += 4) {
+    std::vector<BYTE> bits(static_cast<size_t>(partWidth) * static_cast<size_t>(partHeight) * 4);
+    for (int y = 0; y < partHeight; ++y) {
+        const BYTE* in = pixels +
+                         static_cast<size_t>(source.top + y) * static_cast<size_t>(stride) +
+                         static_cast<size_t>(source.left) * static_cast<size_t>(channels);
+        BYTE* out = bits.data() + static_cast<size_t>(y) * static_cast<size_t>(partWidth) * 4;
+        for (int x = 0; x < partWidth; ++x, in += channels, out += 4) {
             out[0] = channels == 3 ? in[2] : in[0];
             out[1] = channels == 3 ? in[1] : in[0];
             out[2] = in[0];
@@ -37,15 +58,14 @@ BOOL DrawImagePixels(HDC dc, const BYTE* pixels, int width, int height, int stri
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = partWidth;
+    info.bmiHeader.biHeight = -partHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, HALFTONE);
-    return StretchDIBits(dc, destination->left, destination->top,
-                         destination->right - destination->left,
-                         destination->bottom - destination->top, 0, 0, width, height, bits.data(),
+    return StretchDIBits(dc, target.left, target.top, target.right - target.left,
+                         target.bottom - target.top, 0, 0, partWidth, partHeight, bits.data(),
                          &info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 

@@ -1,6 +1,6 @@
-// The thumbnail view's life cycle, layout, hover, selection, context menu and
-// item commands. Painting is in ThumbnailViewPaint.cpp, dropping files in
-// ThumbnailViewDrop.cpp.
+// The thumbnail view's life cycle, layout, hover, selection, context menu,
+// item commands and the preview window it owns. Painting is in
+// ThumbnailViewPaint.cpp, dropping files in ThumbnailViewDrop.cpp.
 #include "ui/thumbnail/ThumbnailView.h"
 
 #include "CmdUI.h"
@@ -15,6 +15,8 @@
 #include "settings/SetupInfo.h"
 #include "ui/adding/ResizeingDialog.h"
 #include "ui/common/UiMessages.h"
+#include "ui/preview/PreviewWnd.h"
+#include "ui/preview/PropertyDialog.h"
 
 #include <cstdio>
 
@@ -379,8 +381,7 @@ void CThumbnailView::OnRButtonUp(UINT, CPoint point) {
 
 HMENU CThumbnailView::BuildContextMenu() const {
     HMENU menu = CreatePopupMenu();
-    // The property dialog is not built yet: its item is shown but unavailable.
-    AppendMenu(menu, MF_STRING | MF_GRAYED, ID_ITEM_PROPERTIES, "プロパティ");
+    AppendMenu(menu, MF_STRING, ID_ITEM_PROPERTIES, "プロパティ");
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING, ID_ITEM_ROTATE_0, "回転なし");
     AppendMenu(menu, MF_STRING, ID_ITEM_ROTATE_90, "90度回転");
@@ -393,9 +394,42 @@ HMENU CThumbnailView::BuildContextMenu() const {
     return menu;
 }
 
+// The double-click's first press has already selected the item under the mouse.
 void CThumbnailView::OnLButtonDblClk(UINT, CPoint) {
-    // The preview window is not built yet; the double-click's first press has
-    // already selected the item, and nothing more happens.
+    if (m_preview || !Item(m_selectedIndex))
+        return;
+    auto preview = std::make_unique<CPreviewWnd>();
+    if (!preview->CreatePreview(this, m_previewRect, m_previewMaximized))
+        return;
+    m_preview = std::move(preview);
+    ShowSelectedInPreview();
+    // The preview behaves modally: only it takes input while it is open.
+    if (CWnd* main = AfxGetMainWnd())
+        main->EnableWindow(FALSE);
+    m_preview->EnableWindow(TRUE);
+}
+
+void CThumbnailView::ShowSelectedInPreview() {
+    if (const CPhotoItem* item = Item(m_selectedIndex))
+        m_preview->ShowFile(item->Resized.Path);
+}
+
+void CThumbnailView::ClosePreview(bool activateMain) {
+    if (CWnd* main = AfxGetMainWnd()) {
+        main->EnableWindow(TRUE);
+        if (activateMain)
+            main->SetActiveWindow();
+    }
+    // The window is already gone when its owner, the main window, was destroyed first.
+    if (m_preview->GetSafeHwnd()) {
+        WINDOWPLACEMENT placement{};
+        if (m_preview->GetWindowPlacement(&placement)) {
+            m_previewRect = placement.rcNormalPosition;
+            m_previewMaximized = placement.showCmd == SW_SHOWMAXIMIZED;
+        }
+        m_preview->DestroyWindow();
+    }
+    m_preview.reset();
 }
 
 BOOL CThumbnailView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
@@ -443,36 +477,48 @@ void CThumbnailView::OnRotate(UINT nID) {
 }
 
 void CThumbnailView::OnProperties() {
-    // The property dialog is not built yet; its menu item is unavailable.
+    CQuillsnapDoc* doc = GetDocument();
+    CPhotoItem* item = Item(m_selectedIndex);
+    if (!doc || !item)
+        return;
+    CPropertyDialog dialog(this, doc, item);
+    // OK means the name changed.
+    if (dialog.DoModal() == IDOK)
+        InvalidateItem(m_selectedIndex);
 }
 
+// The preview posts its requests, so one may arrive after the preview has
+// closed (a step queued behind Esc): then there is nothing left to do.
 LRESULT CThumbnailView::OnPreviewClose(WPARAM, LPARAM) {
-    if (CWnd* main = AfxGetMainWnd()) {
-        main->EnableWindow(TRUE);
-        main->SetActiveWindow();
-    }
+    if (m_preview)
+        ClosePreview(true);
     return 0;
 }
 
 LRESULT CThumbnailView::OnPreviewNext(WPARAM, LPARAM) {
     const int count = ItemCount();
-    if (count <= 1)
+    if (!m_preview || count <= 1)
         return 0;
     m_selectedIndex = m_selectedIndex + 1 >= count ? 0 : m_selectedIndex + 1;
+    ShowSelectedInPreview();
     Invalidate(TRUE);
     return 0;
 }
 
 LRESULT CThumbnailView::OnPreviewPrev(WPARAM, LPARAM) {
     const int count = ItemCount();
-    if (count <= 1)
+    if (!m_preview || count <= 1)
         return 0;
     m_selectedIndex = m_selectedIndex - 1 < 0 ? count - 1 : m_selectedIndex - 1;
+    ShowSelectedInPreview();
     Invalidate(TRUE);
     return 0;
 }
 
 void CThumbnailView::OnDestroy() {
+    // An open preview goes with its view, which owns the object and its placement.
+    if (m_preview)
+        ClosePreview(false);
     WritePreviewPlacement();
     CScrollView::OnDestroy();
 }

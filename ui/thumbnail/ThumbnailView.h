@@ -10,9 +10,12 @@
 #include "ScrollView.h"
 #include "ui/thumbnail/ThumbnailGeometry.h"
 
+#include <memory>
+
 class CQuillsnapDoc;
 class CPhotoItem;
 class CStringArray;
+class CPreviewWnd;
 
 class CThumbnailView : public CScrollView {
     DECLARE_DYNCREATE(CThumbnailView)
@@ -47,6 +50,8 @@ public:
     SIZE GetLinkIconSize() const { return SIZE{m_linkIconWidth, m_linkIconHeight}; }
     CRect GetPreviewRect() const { return m_previewRect; }
     bool IsPreviewMaximized() const { return m_previewMaximized; }
+    // The open preview window, null when none.
+    CPreviewWnd* GetPreview() const { return m_preview.get(); }
     // Item under a point in scroll coordinates, -1 when none.
     int ItemFromPoint(CPoint point) const;
     // The rectangle of item index, in scroll coordinates.
@@ -88,6 +93,10 @@ private:
     void DrawCell(CDC& dc, int index);
     void DrawEmptyView(CDC& dc);
     void WritePreviewPlacement() const;
+    void ShowSelectedInPreview();
+    // Enables the main window again (and activates it when asked), remembers
+    // the preview's placement and destroys the preview.
+    void ClosePreview(bool activateMain);
 
     ThumbnailGeometry::CellLayout m_layout;
     CFont m_inviteFont;
@@ -99,6 +108,7 @@ private:
     int m_linkIconWidth = 0;
     int m_linkIconHeight = 0;
     HCURSOR m_handCursor = nullptr;
+    std::unique_ptr<CPreviewWnd> m_preview;
     CRect m_previewRect;
     bool m_previewMaximized = false;
 };

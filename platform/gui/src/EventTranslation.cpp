@@ -303,10 +303,13 @@ bool TranslateInputMethod(HWND hwnd, QWidget* widget, QInputMethodEvent* ie) {
     return true;
 }
 
+// The window that takes files dropped on hwnd: the nearest one that accepts
+// them. A disabled window (or one inside a disabled window, as while a modal
+// dialog or the preview is open) refuses the drop, as the Windows shell does.
 HWND DropTarget(HWND hwnd) {
     for (HWND h = hwnd; W(h); h = W(h)->IsChild() ? W(h)->parent : nullptr)
         if (W(h)->acceptFiles)
-            return h;
+            return InputBlocked(h) ? nullptr : h;
     return nullptr;
 }
 

@@ -333,9 +333,11 @@ void FrameWidget::moveEvent(QMoveEvent*) {
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e) {
-    // The close box is a system command; the window procedure decides.
+    // The close box is a system command; the window procedure decides. A
+    // disabled window's close box does nothing, as its caption takes no input
+    // while a modal window is open over it.
     e->ignore();
-    if (W(m_hwnd))
+    if (W(m_hwnd) && !(W(m_hwnd)->style & WS_DISABLED))
         PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

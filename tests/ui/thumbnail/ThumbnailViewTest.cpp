@@ -1,6 +1,6 @@
 // The thumbnail view, headless: layout and scroll size from the client width,
 // the painted cells and gaps, the empty view's links, selection, the context
-// menu rule, delete and the preview's next and previous messages.
+// menu rule and delete. The preview's steps are in ThumbnailPreviewTest.cpp.
 #include "UiTestSupport.h"
 
 #include "Dc.h"
@@ -207,19 +207,6 @@ TEST_F(ThumbnailViewTest, DeleteRemovesTheSelectedItem) {
     EXPECT_EQ(doc->Items.GetSize(), 1);
     EXPECT_EQ(doc->TotalSize, 1000);
     EXPECT_EQ(view->GetSelectedIndex(), -1);
-}
-
-TEST_F(ThumbnailViewTest, PreviewNextAndPreviousWrap) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    AddItems({MakeItem("a.jpg", 200, 133, 1), MakeItem("b.jpg", 200, 133, 1),
-              MakeItem("c.jpg", 200, 133, 1)});
-    CThumbnailView* view = ViewOfWidth(750);
-    Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, CPoint(600, 50), CPoint(600, 50));
-    ASSERT_EQ(view->GetSelectedIndex(), 2);
-    view->SendMessage(WM_PREVIEW_NEXT);
-    EXPECT_EQ(view->GetSelectedIndex(), 0);
-    view->SendMessage(WM_PREVIEW_PREV);
-    EXPECT_EQ(view->GetSelectedIndex(), 2);
 }
 
 TEST_F(ThumbnailViewTest, EmptyViewStacksItsLinks) {
