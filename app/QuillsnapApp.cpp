@@ -12,6 +12,7 @@
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
 #include "ui/adding/ResizeingDialog.h"
+#include "ui/addressbook/AddressBookDialog.h"
 #include "ui/common/ImageDrawing.h"
 #include "ui/common/UiMessages.h"
 #include "ui/frame/MainFrame.h"
@@ -64,6 +65,7 @@ bool IsSimpleMapiAvailable() {
 BOOL CQuillsnapApp::InitInstance() {
     RegisterProgramResources();
     RegisterPhotoDialogs();
+    RegisterAddressBookDialogs();
     InitCommonControls();
 
     m_mutex = CreateMutex(nullptr, FALSE, "Quillsnap");

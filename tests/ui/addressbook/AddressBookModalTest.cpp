@@ -1,0 +1,77 @@
+// The address book as the document runs it: through the hook the window layer
+// registers, modally, ended by the keys and buttons a user presses inside its
+// own message loop.
+#include "AddressBookTestSupport.h"
+
+#include "File.h"
+#include "doc/AddressBookWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+using abtest::AddressBookTest;
+
+// Inside the dialog's modal loop: finds it by its caption and posts what the user does.
+void WhenShown(std::function<void(HWND)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        HWND book = ::FindWindow(nullptr, "アドレス帳");
+        if (!book || !::IsWindowVisible(book))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(book);
+    });
+    timer->start(10);
+}
+
+TEST_F(AddressBookTest, TheRegisteredHookRunsTheDialogModally) {
+    WriteCsv("\"山田 太郎\",\"taro@example.jp\",\"\"\r\n\"Bob\",\"bob@example.com\",\"\"\r\n");
+    m_mail.AddRecipient("Bob", "bob@example.com", MAPI_CC);
+    m_mail.AddRecipient("Stranger", "who@example.org", MAPI_TO);
+    ASSERT_NE(RunAddressBookHook, nullptr);
+
+    // Escape cancels: the mail keeps its recipients.
+    WhenShown([](HWND book) { ::PostMessage(book, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    EXPECT_EQ(m_mail.Recipients.GetSize(), 2);
+
+    // OK: the marked entries replace the recipients; the stranger is dropped.
+    WhenShown([](HWND book) {
+        ::PostMessage(book, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(book, IDOK)));
+    });
+    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDOK);
+    ASSERT_EQ(m_mail.Recipients.GetSize(), 1);
+    EXPECT_EQ(std::string(m_mail.Recipients[0]->Name), "Bob");
+    EXPECT_EQ(m_mail.Recipients[0]->RecipClass, static_cast<ULONG>(MAPI_CC));
+
+    // The dialog object is gone with its run: the file is free again.
+    CFile other;
+    EXPECT_TRUE(other.Open(CsvPath().c_str(), CFile::modeRead | CFile::shareExclusive));
+}
+
+TEST_F(AddressBookTest, AnUnopenableBookEndsAtOnceAsCancelled) {
+    CFile holder;
+    WriteCsv("\"A\",\"a@example.jp\",\"\"\r\n");
+    ASSERT_TRUE(holder.Open(CsvPath().c_str(), CFile::modeReadWrite | CFile::shareExclusive));
+    m_mail.AddRecipient("A", "a@example.jp", MAPI_TO);
+    // The warning is a real message box here, answered by its default button.
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QMessageBox"))
+                QMetaObject::invokeMethod(w, "accept");
+    });
+    timer->start(10);
+    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    delete timer;
+    EXPECT_EQ(m_mail.Recipients.GetSize(), 1);
+}
+
+} // namespace
