@@ -289,13 +289,15 @@ TEST_F(AddressBookTest, ColumnOrderAndWidthsAreKeptInTheIni) {
 }
 
 TEST_F(AddressBookTest, CodePage932FileIsReadAndWrittenBackAsUtf8) {
-    // "山田 太郎","taro@example.jp","友人" and a name with a 0x5C second byte (表).
+    // "山田 太郎","taro@example.jp","友人", and a name with a 0x5C second byte (表) and
+    // characters of the vendor extensions (① from NEC's row 13, 髙 from IBM's) and ～.
     const std::string cp932 = "\"\x8E\x52\x93\x63 \x91\xBE\x98\x59\",\"taro@example.jp\","
                               "\"\x97\x46\x90\x6C\"\r\n"
-                              "\x95\x5C\x96\xD8,hyo@example.jp,\x83\x65\x83\x58\x83\x67\r\n";
+                              "\x95\x5C\x96\xD8\x87\x40\xFB\xFC\x81\x60,hyo@example.jp,"
+                              "\x83\x65\x83\x58\x83\x67\r\n";
     WriteCsv(cp932);
     Open();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"山田 太郎", "表木"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"山田 太郎", "表木①髙～"}));
     EXPECT_EQ(Text(2, Dialog::COL_GROUP), "テスト");
     Command(IDCANCEL);
     EXPECT_EQ(ReadCsv(), cp932); // nothing changed: the file stays as it was
@@ -304,7 +306,7 @@ TEST_F(AddressBookTest, CodePage932FileIsReadAndWrittenBackAsUtf8) {
     Open();
     ClickCell(0, Dialog::COL_ADDRESS); // sorted: the file is rewritten in UTF-8
     Command(IDOK);
-    const std::string utf8 = "\"表木\",\"hyo@example.jp\",\"テスト\"\r\n"
+    const std::string utf8 = "\"表木①髙～\",\"hyo@example.jp\",\"テスト\"\r\n"
                              "\"山田 太郎\",\"taro@example.jp\",\"友人\"\r\n";
     EXPECT_EQ(ReadCsv(), utf8);
 }

@@ -2,6 +2,7 @@
 // registers, modally, ended by the keys and buttons a user presses inside its
 // own message loop.
 #include "AddressBookTestSupport.h"
+#include "MessageBoxes.h"
 
 #include "File.h"
 #include "doc/AddressBookWindow.h"
@@ -16,8 +17,14 @@ namespace {
 
 using abtest::AddressBookTest;
 
+// The toolkit behind the windows starts with the first message; timers need it.
+void StartToolkit() {
+    ::PostMessage(nullptr, WM_NULL, 0, 0);
+}
+
 // Inside the dialog's modal loop: finds it by its caption and posts what the user does.
 void WhenShown(std::function<void(HWND)> act) {
+    StartToolkit();
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         HWND book = ::FindWindow(nullptr, "アドレス帳");
@@ -61,16 +68,12 @@ TEST_F(AddressBookTest, AnUnopenableBookEndsAtOnceAsCancelled) {
     WriteCsv("\"A\",\"a@example.jp\",\"\"\r\n");
     ASSERT_TRUE(holder.Open(CsvPath().c_str(), CFile::modeReadWrite | CFile::shareExclusive));
     m_mail.AddRecipient("A", "a@example.jp", MAPI_TO);
-    // The warning is a real message box here, answered by its default button.
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->inherits("QMessageBox"))
-                QMetaObject::invokeMethod(w, "accept");
-    });
-    timer->start(10);
+    StartToolkit();
+    uitest::MessageBoxes boxes;
     EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
-    delete timer;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "アドレス帳を開くことが出来ません。");
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning);
     EXPECT_EQ(m_mail.Recipients.GetSize(), 1);
 }
 
