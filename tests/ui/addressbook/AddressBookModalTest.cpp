@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 
 #include "File.h"
+#include "WinApp.h"
 #include "doc/AddressBookWindow.h"
 
 #include <QApplication>
@@ -61,6 +62,29 @@ TEST_F(AddressBookTest, TheRegisteredHookRunsTheDialogModally) {
     // The dialog object is gone with its run: the file is free again.
     CFile other;
     EXPECT_TRUE(other.Open(CsvPath().c_str(), CFile::modeRead | CFile::shareExclusive));
+}
+
+TEST_F(AddressBookTest, TheDeleteKeyAsksInsideTheModalLoop) {
+    // Keys reach a control's PreTranslateMessage in a modal loop through the
+    // application object's message filter, as in the running program.
+    CWinApp app("Quillsnap");
+    WriteCsv("\"A\",\"a@example.jp\",\"\"\r\n\"B\",\"b@example.jp\",\"\"\r\n");
+    StartToolkit();
+    uitest::MessageBoxes boxes; // answered with their default button, OK
+    WhenShown([](HWND hwnd) {
+        auto* book = dynamic_cast<CAddressBookDialog*>(CWnd::FromHandlePermanent(hwnd));
+        ASSERT_NE(book, nullptr);
+        book->m_table.SelectRow(WyvDisplayIndex(1), FALSE, TRUE);
+        ::SetFocus(book->m_table.m_hWnd);
+        ::PostMessage(book->m_table.m_hWnd, WM_KEYDOWN, VK_DELETE, 1);
+        // The user closes the book once the question has been answered.
+        QTimer::singleShot(300, [hwnd] { ::PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0); });
+    });
+    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "選択されているアドレスを消去します。\nよろしいですか？");
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Question);
+    EXPECT_EQ(ReadCsv(), "\"B\",\"b@example.jp\",\"\"\r\n");
 }
 
 TEST_F(AddressBookTest, AnUnopenableBookEndsAtOnceAsCancelled) {
