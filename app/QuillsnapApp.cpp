@@ -13,6 +13,7 @@
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
 #include "ui/adding/ResizeingDialog.h"
+#include "ui/addressbook/AddressBookDialog.h"
 #include "ui/common/ImageDrawing.h"
 #include "ui/common/UiMessages.h"
 #include "ui/frame/MainFrame.h"
@@ -69,6 +70,7 @@ bool IsSimpleMapiAvailable() {
 BOOL CQuillsnapApp::InitInstance() {
     RegisterProgramResources();
     RegisterPhotoDialogs();
+    RegisterAddressBookDialogs();
     InitCommonControls();
 
     // Photos and folders the file manager gave us ("Open with").

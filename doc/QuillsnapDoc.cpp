@@ -5,6 +5,7 @@
 #include "ShellApi.h"
 #include "WinApp.h"
 #include "WinUser.h"
+#include "doc/AddressBookWindow.h"
 #include "photo/PhotoDialogs.h"
 #include "res/Resource.h"
 #include "settings/PathUtil.h"
@@ -351,8 +352,10 @@ void CQuillsnapDoc::ShowLoadErrors(const CStringArray& paths) {
 }
 
 int CQuillsnapDoc::RunOwnAddressBook() {
-    // The program's own address book window is not part of the program yet:
-    // say so instead of pretending that it opened.
+    if (RunAddressBookHook)
+        return static_cast<int>(RunAddressBookHook(GetMainWindow(), Mail));
+    // No address book window in this program (a build without windows): say
+    // so instead of pretending that it opened.
     ShowMessage("アドレス帳を開くことが出来ません。", MB_ICONEXCLAMATION | MB_OK);
     return 0;
 }

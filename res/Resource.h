@@ -74,3 +74,18 @@
 #define IDC_PROPERTY_RESIZED_PATH 1028
 #define IDC_PROPERTY_RESIZED_BYTES 1029
 #define IDC_PROPERTY_RESIZED_PIXELS 1030
+
+// The address book (dialog template 144) and the mail address dialog (145),
+// their controls and the recipient-class badges.
+#define IDD_ADDRESSBOOK 144
+#define IDD_MAILADDRESS 145
+#define IDC_ADDRESS_TABLE 1040
+#define IDC_ADDRESS_NEW 1042
+#define IDC_ADDRESS_CHANGE 1007
+#define IDC_ADDRESS_DELETE 1006
+#define IDC_MAILADDRESS_NAME 1043
+#define IDC_MAILADDRESS_ADDRESS 1044
+#define IDC_MAILADDRESS_GROUP 1045
+#define IDI_RECIPIENT_TO 150
+#define IDI_RECIPIENT_CC 151
+#define IDI_RECIPIENT_BCC 152

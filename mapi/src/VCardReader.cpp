@@ -190,6 +190,7 @@ bool HasNonAscii(const std::string& s) {
 
 struct CardBuilder {
     std::string FormattedName, Family, Given, Organization;
+    std::vector<std::string> Categories;
     std::vector<std::pair<int, std::string>>
         Emails; // (preference rank, address); 1 is the most preferred
 
@@ -208,6 +209,13 @@ struct CardBuilder {
         for (char& ch : c.Name)
             if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
                 ch = ' ';
+        for (const std::string& category : Categories) {
+            std::string line = category;
+            for (char& ch : line)
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                    ch = ' ';
+            c.Categories.push_back(line);
+        }
         auto ranked = Emails;
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -239,6 +247,21 @@ void Apply(const Property& p, CardBuilder& card) {
         card.Given = parts.size() > 1 ? Trimmed(parts[1]) : std::string();
     } else if (p.Name == "ORG") {
         card.Organization = Trimmed(Components(value, true)[0]);
+    } else if (p.Name == "CATEGORIES") {
+        // A list separated by unescaped commas.
+        std::string item;
+        for (size_t i = 0; i <= value.size(); ++i) {
+            if (i == value.size() || value[i] == ',') {
+                if (std::string name = Trimmed(Components(item, false)[0]); !name.empty())
+                    card.Categories.push_back(name);
+                item.clear();
+            } else if (value[i] == '\\' && i + 1 < value.size()) {
+                item += value[i];
+                item += value[++i];
+            } else {
+                item += value[i];
+            }
+        }
     } else if (p.Name == "EMAIL") {
         std::string address = Trimmed(Components(value, false)[0]);
         if (address.size() > 7 && g_ascii_strncasecmp(address.c_str(), "mailto:", 7) == 0)

@@ -13,6 +13,7 @@ struct VCardContact {
     std::string Name; // display name (FN, else built from N, else ORG), one line
     std::vector<std::string>
         Emails; // preferred address first, then file order; none with spaces or controls
+    std::vector<std::string> Categories = {}; // CATEGORIES, in file order, one line each
 };
 
 // Every card in `data` (the bytes of a .vcf file), in file order. Cards

@@ -3,6 +3,7 @@
 
 #include "Profile.h"
 #include "address/AddressHistory.h"
+#include "doc/AddressBookWindow.h"
 
 using doctest::TestDoc;
 
@@ -220,13 +221,67 @@ TEST_F(DocTest, OtherAddressBookFailuresShowTheirCode) {
     EXPECT_TRUE(m_doc->Hints.empty());
 }
 
-TEST_F(DocTest, ProgramsOwnAddressBookIsNotYetAvailableAndSaysSo) {
-    m_doc->Settings.MapiAddressBook = 0;
-    m_doc->OpenAddressBook();
-    EXPECT_EQ(m_rec->addressCalls, 0);
-    ASSERT_EQ(m_doc->Messages.size(), 1u);
-    EXPECT_EQ(m_doc->Messages[0].text, "アドレス帳を開くことが出来ません。");
-    EXPECT_TRUE(m_doc->Hints.empty());
+// The program's own address book, reached through the hook the window layer
+// registers: it gets the main window and the document's mail, and any result
+// but 0 refreshes the recipient fields.
+struct OwnBookRun {
+    HWND owner = nullptr;
+    CMapiMail* mail = nullptr;
+    int runs = 0;
+    INT_PTR result = IDOK;
+};
+OwnBookRun g_ownBook;
+
+INT_PTR FakeAddressBook(HWND owner, CMapiMail& mail) {
+    ++g_ownBook.runs;
+    g_ownBook.owner = owner;
+    g_ownBook.mail = &mail;
+    if (g_ownBook.result == IDOK) {
+        mail.RemoveAllRecipients();
+        mail.AddRecipient("山田 太郎", "taro@example.jp", MAPI_BCC);
+    }
+    return g_ownBook.result;
+}
+
+TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheRegisteredWindow) {
+    const struct {
+        const char* name;
+        bool registered;
+        INT_PTR result;
+        std::vector<int> hints;
+        const char* recipientsBcc;
+        size_t messages;
+    } cases[] = {
+        {"OK", true, IDOK, {CQuillsnapDoc::HINT_RECIPIENTS}, "山田 太郎", 0},
+        {"Cancel refreshes too", true, IDCANCEL, {CQuillsnapDoc::HINT_RECIPIENTS}, "", 0},
+        {"not run", true, 0, {}, "", 0},
+        {"no window registered", false, IDOK, {}, "", 1},
+    };
+    RunAddressBookFunction saved = RunAddressBookHook;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc->Hints.clear();
+        m_doc->Messages.clear();
+        m_doc->Mail.RemoveAllRecipients();
+        m_doc->Settings.MapiAddressBook = 0;
+        g_ownBook = {};
+        g_ownBook.result = c.result;
+        RunAddressBookHook = c.registered ? FakeAddressBook : nullptr;
+        m_doc->OnAddressBook();
+        EXPECT_EQ(m_rec->addressCalls, 0);
+        EXPECT_EQ(g_ownBook.runs, c.registered ? 1 : 0);
+        if (c.registered) {
+            EXPECT_EQ(g_ownBook.owner, TestDoc::MainWindowHandle());
+            EXPECT_EQ(g_ownBook.mail, &m_doc->Mail);
+        }
+        EXPECT_EQ(m_doc->Hints, c.hints);
+        EXPECT_EQ(std::string(m_doc->GetRecipientText(MAPI_BCC)), c.recipientsBcc);
+        ASSERT_EQ(m_doc->Messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(m_doc->Messages[0].text, "アドレス帳を開くことが出来ません。");
+        }
+    }
+    RunAddressBookHook = saved;
 }
 
 } // namespace

@@ -141,6 +141,17 @@ TEST(VCardReaderDamage, TruncatedAndCorruptedFilesAreReadSafely) {
     }
 }
 
+TEST(VCardReaderCategories, ListsEachCategoryOnce) {
+    auto contacts = ParseVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n"
+                                "CATEGORIES:家族, 友人 ,,Work\\, Team\r\n"
+                                "item1.CATEGORIES:Golf\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:B\r\nEND:VCARD\r\n");
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].Categories,
+              (std::vector<std::string>{"家族", "友人", "Work, Team", "Golf"}));
+    EXPECT_TRUE(contacts[1].Categories.empty());
+}
+
 TEST(VCardReaderUtf16, ReadsLittleEndianWithByteOrderMark) {
     std::string utf8 =
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Wide\r\nEMAIL:w@example.com\r\nEND:VCARD\r\n";

@@ -1,0 +1,3 @@
+#include "doc/AddressBookWindow.h"
+
+RunAddressBookFunction RunAddressBookHook = nullptr;
