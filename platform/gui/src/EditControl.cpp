@@ -367,8 +367,22 @@ public:
             return 0;
         }
         case EM_SCROLLCARET:
-            if (m_multi)
+            if (m_multi) {
                 m_text->ensureCursorVisible();
+            } else {
+                // Placing the cursor again makes the line edit scroll it into
+                // view now rather than at its next paint, so the offset (and
+                // EN_HSCROLL) follow at once.
+                const int start = m_line->selectionStart();
+                const int length = m_line->selectedText().size();
+                const int cursor = m_line->cursorPosition();
+                m_line->setCursorPosition(cursor);
+                if (length > 0)
+                    m_line->setSelection(start == cursor ? start + length : start,
+                                         start == cursor ? -length : length);
+                m_line->update();
+                CheckHorizontalScroll();
+            }
             return TRUE;
         case EM_GETLINECOUNT:
             return LineCount();
