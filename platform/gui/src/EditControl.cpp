@@ -370,9 +370,8 @@ public:
             if (m_multi) {
                 m_text->ensureCursorVisible();
             } else {
-                // Placing the cursor again makes the line edit scroll it into
-                // view now rather than at its next paint, so the offset (and
-                // EN_HSCROLL) follow at once.
+                // The line edit scrolls its text to the cursor when it paints:
+                // paint now, so that the offset (and EN_HSCROLL) follow at once.
                 const int start = m_line->selectionStart();
                 const int length = m_line->selectedText().size();
                 const int cursor = m_line->cursorPosition();
@@ -380,7 +379,8 @@ public:
                 if (length > 0)
                     m_line->setSelection(start == cursor ? start + length : start,
                                          start == cursor ? -length : length);
-                m_line->update();
+                if (m_line->isVisible())
+                    m_line->repaint();
                 CheckHorizontalScroll();
             }
             return TRUE;

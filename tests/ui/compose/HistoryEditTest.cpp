@@ -240,3 +240,37 @@ TEST_F(HistoryEditTest, LeavingStoresTheTextOnceAsNewest) {
 
 } // namespace
 } // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(HistoryEditTest, HintsInTheStatusBarOnTheFirstFocusAndListOpening) {
+    WriteCandidates({"alpha"});
+    ASSERT_NO_FATAL_FAILURE(OpenCompose());
+    ::SetCursorPos(5000, 5000); // the mouse away from the view's prompts
+    const auto Pane = [&] { return std::string(frame->GetStatusBar().GetPaneText(0).GetString()); };
+    Focus(Subject());
+    EXPECT_EQ(Pane(), "Ctrl+ENDで候補リストの有効・無効を反転することができます。");
+    Focus(Control(IDC_MAIL_BODY));
+    EXPECT_EQ(Pane(), "レディ");
+    // The next 49 focus gains and list openings show nothing; the 50th does.
+    for (int i = 1; i < 50; ++i) {
+        Focus(Subject());
+        EXPECT_EQ(Pane(), "レディ") << i;
+        Focus(Control(IDC_MAIL_BODY));
+    }
+    Focus(Subject());
+    EXPECT_EQ(Pane(), "Ctrl+ENDで候補リストの有効・無効を反転することができます。");
+    Focus(Control(IDC_MAIL_BODY));
+    CHistoryEdit::ResetHintCounter();
+    Focus(Subject()); // shows the switch hint, counts 1
+    for (int i = 1; i < 50; ++i) {
+        Focus(Control(IDC_MAIL_BODY));
+        Focus(Subject());
+    }
+    Key(Subject(), Qt::Key_Down); // the 50th: the list opening shows its hint
+    EXPECT_EQ(Pane(), "Ctrl+Delete で選択中の文字列を削除できます。");
+}
+
+} // namespace
+} // namespace uitest

@@ -60,7 +60,7 @@ protected:
     CBitmap m_bitmap;
 };
 
-TEST_F(MailViewTest, ReplacesThePlaceholderInTheSplitLayout) {
+TEST_F(MailViewTest, IsTheFramesComposeViewInTheSplitLayout) {
     CMainFrame::ComposeViewClass = RUNTIME_CLASS(CMailView);
     WriteSetting("ShowTitle", 1);
     ASSERT_NO_FATAL_FAILURE(Open());
