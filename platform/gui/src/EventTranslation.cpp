@@ -2,6 +2,7 @@
 // input is queued as WM_* input messages (keeping the event for the control's
 // default handling), focus and activation are sent, files dropped from the
 // desktop are posted as WM_DROPFILES.
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -529,10 +530,14 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
         de->acceptProposedAction();
         return true;
     }
-    case QEvent::Paint:
-        if (w->control && widget == w->frame)
+    case QEvent::Paint: {
+        // A scrolling control (list box, multi-line edit) paints in its
+        // viewport, which covers the control: its paint asks for the colours.
+        auto* area = w->control ? qobject_cast<QAbstractScrollArea*>(w->frame.data()) : nullptr;
+        if (w->control && (widget == w->frame || (area && widget == area->viewport())))
             UpdateControlColors(w);
         return false;
+    }
     default:
         return false;
     }

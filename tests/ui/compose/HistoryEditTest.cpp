@@ -7,6 +7,13 @@
 #include "app/QuillsnapApp.h"
 #include "settings/ProfileUtil.h"
 
+#include "GuiInternal.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
 namespace uitest {
 namespace {
 
@@ -86,6 +93,12 @@ TEST_F(HistoryEditTest, ListGeometryUnderTheField) {
     EXPECT_EQ(popup.top, edit.bottom);
     EXPECT_EQ(popup.Width(), edit.Width() + ::GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_EQ(popup.Height(), 10 * rowHeight + 2 * ::GetSystemMetrics(SM_CYBORDER));
+    // The list paints in the candidate colour its owner answers.
+    auto* listWidget = qobject_cast<QAbstractScrollArea*>(gui::W(List())->frame.data());
+    ASSERT_NE(listWidget, nullptr);
+    listWidget->viewport()->repaint();
+    Pump();
+    EXPECT_EQ(listWidget->palette().color(QPalette::Base), QColor(255, 255, 200));
     // Ten matches fill the ten rows without a scroll bar; two make two rows.
     View()->SetDlgItemText(IDC_MAIL_SUBJECT, "item 1");
     ASSERT_EQ(Shown().size(), 10u);
