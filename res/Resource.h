@@ -59,8 +59,30 @@
 #define IDC_QUALITY_EDIT 2047
 #define IDC_ORIGINAL_CHECK 2048
 
-// The compose form: dialog template 130.
+// The compose form: dialog template 130 and its controls. The status bar
+// prompt of each control is the string with the control's id.
 #define IDD_MAILFORM 130
+#define IDC_MAIL_SUBJECT 1001
+#define IDC_MAIL_BODY 1002
+#define IDC_MAIL_TO 1003
+#define IDC_MAIL_CC 1004
+#define IDC_MAIL_BCC 1005
+#define IDC_MAIL_CLEAR 1016
+#define IDC_MAIL_SEND 1022
+#define IDC_MAIL_TO_BUTTON 1025
+#define IDC_MAIL_CC_BUTTON 1026
+#define IDC_MAIL_BCC_BUTTON 1027
+#define IDC_MAIL_BODY_BUTTON 1028
+#define IDC_MAIL_SUBJECT_BUTTON 1030
+#define IDC_MAIL_NOTE 1031
+#define IDC_MAIL_NOTE_MARK 1035
+// Items of the compose view's pop-up menus.
+#define ID_ADDRESS_HISTORY_FIRST 3000
+#define ID_ADDRESS_HISTORY_LAST 3100
+#define ID_NOTE_FILE_FIRST 4000
+#define ID_NOTE_FILE_LAST 4100
+#define ID_SUBJECT_FIRST 5000
+#define ID_SUBJECT_LAST 5100
 
 // The document template's string: window title and document names.
 #define IDS_DOCUMENT_STRING IDR_MAINFRAME

@@ -86,3 +86,37 @@ TEST(MessageMapTest, TheTwoMacroFormStillWorks) {
     EXPECT_FALSE(target.OnCmdMsg(ID_RANGE_LAST, CN_COMMAND, nullptr, nullptr));
     EXPECT_THAT(g_log, ElementsAre("two-macro:first"));
 }
+
+namespace {
+
+// Counts PreSubclassWindow calls and notes the window's id at that moment.
+class CProbeEdit : public CEdit {
+public:
+    int calls = 0;
+    int idSeen = 0;
+    void PreSubclassWindow() override {
+        ++calls;
+        idSeen = GetDlgCtrlID();
+    }
+};
+
+} // namespace
+
+TEST(WndTest, PreSubclassWindowRunsOnceWhicheverWayTheControlIsBound) {
+    HWND top = ::CreateWindowEx(0, WC_STATIC, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    ::CreateWindowEx(0, WC_EDIT, "", WS_CHILD, 0, 0, 50, 20, top, reinterpret_cast<HMENU>(11),
+                     nullptr, nullptr);
+    CProbeEdit bound;
+    ASSERT_TRUE(bound.SubclassDlgItem(11, CWnd::FromHandle(top)));
+    EXPECT_EQ(bound.calls, 1);
+    EXPECT_EQ(bound.idSeen, 11);
+    CProbeEdit created;
+    ASSERT_TRUE(created.Create(WS_CHILD, CRect(0, 30, 50, 50), CWnd::FromHandle(top), 12));
+    EXPECT_EQ(created.calls, 1);
+    EXPECT_EQ(created.idSeen, 12);
+    bound.UnsubclassWindow();
+    created.DestroyWindow();
+    ::DestroyWindow(top);
+}

@@ -390,3 +390,22 @@ TEST_F(Controls, EditUsesByteOffsetsOfItsUtf8TextAndFiltersDigits) {
     EXPECT_EQ(a, static_cast<DWORD>(len));
     EXPECT_GT(LOWORD(SendMessage(multi, EM_GETMARGINS, 0, 0)), 0);
 }
+
+TEST_F(Controls, ScrollCaretBringsTheCaretOfASingleLineEditIntoView) {
+    HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 60, 20,
+                               owner, reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    SetWindowText(edit, std::string(80, 'w').c_str());
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    SendMessage(edit, EM_SCROLLCARET, 0, 0);
+    EXPECT_EQ(GetScrollPos(edit, SB_HORZ), 0);
+    SendMessage(edit, EM_SETSEL, 80, 80);
+    EXPECT_EQ(SendMessage(edit, EM_SCROLLCARET, 0, 0), TRUE);
+    EXPECT_GT(GetScrollPos(edit, SB_HORZ), 0);
+    // A selection survives being scrolled to.
+    SendMessage(edit, EM_SETSEL, 70, 80);
+    SendMessage(edit, EM_SCROLLCARET, 0, 0);
+    DWORD a = 0, b = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(a, 70u);
+    EXPECT_EQ(b, 80u);
+}

@@ -383,3 +383,66 @@ TEST_F(Messages_, UserSizingAsksTheWindowWhichMayKeepAMinimum) {
     SetHandler(nullptr);
     DestroyWindow(frame);
 }
+
+TEST_F(Messages_, ClickOnAChildAsksForActivationUpTheParentChainFirst) {
+    HWND child = CreateLogged(WS_CHILD | WS_VISIBLE, 5, 6, 50, 40, top, 0, 7);
+    Pump();
+    Log().clear();
+    Mouse(child, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    Mouse(child, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
+    Pump();
+    // The child asks, its default handling asks the parent; then the cursor and the press.
+    std::vector<UINT> order;
+    for (const Logged& l : Log())
+        if (l.msg == WM_MOUSEACTIVATE || l.msg == WM_LBUTTONDOWN || l.msg == WM_LBUTTONUP)
+            order.push_back(l.msg);
+    EXPECT_EQ(Diff({WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}, order), "");
+    const auto first = std::find_if(Log().begin(), Log().end(),
+                                    [](const Logged& l) { return l.msg == WM_MOUSEACTIVATE; });
+    ASSERT_NE(first, Log().end());
+    EXPECT_EQ(first->hwnd, child);
+    EXPECT_EQ(reinterpret_cast<HWND>(first->wParam), top);
+    EXPECT_EQ(first->lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    // An already active top-level window is not asked about its own clicks.
+    Log().clear();
+    Mouse(top, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(100, 100));
+    Pump();
+    EXPECT_TRUE(Messages(top, {WM_MOUSEACTIVATE}).empty());
+    Mouse(top, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(100, 100));
+    Pump();
+    // The parent may eat the press: the child never gets it.
+    SetHandler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (h == top && m == WM_MOUSEACTIVATE) {
+            *r = MA_NOACTIVATEANDEAT;
+            return true;
+        }
+        return false;
+    });
+    Log().clear();
+    Mouse(child, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    Pump();
+    EXPECT_TRUE(Messages(child, {WM_LBUTTONDOWN}).empty());
+    Mouse(child, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
+    Pump();
+}
+
+TEST_F(Messages_, ControlsTakeTheFocusOnlyFromAPressThatArrives) {
+    HWND first = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5, 100, 24,
+                                top, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    HWND second = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 40, 100, 24,
+                                 top, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    Pump();
+    SetFocus(first);
+    Pump();
+    g_hookSaw.clear();
+    g_hook = SetWindowsHookEx(WH_MOUSE, SwallowPresses, nullptr, GetCurrentThreadId());
+    Mouse(second, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    Mouse(second, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
+    Pump();
+    UnhookWindowsHookEx(g_hook);
+    EXPECT_EQ(GetFocus(), first) << "a swallowed press moves no focus";
+    Mouse(second, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 5));
+    Mouse(second, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 5));
+    Pump();
+    EXPECT_EQ(GetFocus(), second);
+}

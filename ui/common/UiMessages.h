@@ -14,3 +14,17 @@
 #define WM_PREVIEW_CLOSE (WM_USER + 4)
 #define WM_PREVIEW_NEXT (WM_USER + 5)
 #define WM_PREVIEW_PREV (WM_USER + 6)
+
+// The subject field's history edit and its candidate list.
+// Edit to its owner: a candidate was taken (lParam 0) or Enter was pressed
+// (lParam 0x10000 with Shift, plus 1 with Ctrl). wParam: the edit's id. A
+// non-zero answer consumes the key.
+#define WM_HISTORYEDIT_ENTER (WM_USER + 100)
+// List box to its owner, the pop-up: a button message (lParam: 513, 514, 516,
+// 517, 519, 520) or a vertical scroll (277) happened in the list.
+#define WM_CANDIDATE_MOUSE (WM_USER + 101)
+// Edit to its owner under HES_NOTIFYKEYS: lParam is the virtual key; a
+// non-zero answer consumes it.
+#define WM_HISTORYEDIT_KEYDOWN (WM_USER + 102)
+// List box to its owner, the pop-up: the mouse moved over the list (lParam 512).
+#define WM_CANDIDATE_HOVER (WM_USER + 104)

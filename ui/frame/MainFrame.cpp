@@ -8,7 +8,7 @@
 #include "settings/ProfileUtil.h"
 #include "settings/SetupInfo.h"
 #include "ui/common/UiMessages.h"
-#include "ui/compose/ComposePlaceholderView.h"
+#include "ui/compose/MailView.h"
 #include "ui/frame/FrameRules.h"
 #include "ui/thumbnail/ThumbnailView.h"
 
@@ -36,7 +36,7 @@ bool ControlKeyDown() {
 
 } // namespace
 
-const CRuntimeClass* CMainFrame::ComposeViewClass = RUNTIME_CLASS(CComposePlaceholderView);
+const CRuntimeClass* CMainFrame::ComposeViewClass = RUNTIME_CLASS(CMailView);
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 

@@ -50,6 +50,16 @@ public:
     // Overridables.
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Dialog keyboard for a window holding controls (form views, dialog bars):
+    // a key message for this window or a window inside it goes first to the
+    // frames above (so their accelerators still work), then to IsDialogMessage
+    // (Tab, arrows in groups, Enter to the default button, Escape, mnemonics),
+    // which dispatches it. TRUE when the message was handled.
+    BOOL PreTranslateDialogInput(MSG* pMsg);
+    // Called when the object is attached to its window: by SubclassWindow
+    // (DDX_Control, SubclassDlgItem) and by Create, before the window's first
+    // message. Controls set themselves up here whichever way they were bound.
+    virtual void PreSubclassWindow() {}
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -43,8 +43,7 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHandler) {
 }
 
 BOOL CDialogBar::PreTranslateMessage(MSG* pMsg) {
-    // Tab and the arrow keys move between the bar's controls as in a dialog.
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_TAB))
-        return ::IsDialogMessage(m_hWnd, pMsg);
-    return CControlBar::PreTranslateMessage(pMsg);
+    if (CControlBar::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PreTranslateDialogInput(pMsg);
 }

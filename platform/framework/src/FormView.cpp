@@ -43,8 +43,7 @@ BOOL CFormView::UpdateData(BOOL bSaveAndValidate) {
 }
 
 BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
-    // Tab moves between the form's controls.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB)
-        return ::IsDialogMessage(m_hWnd, pMsg);
-    return CScrollView::PreTranslateMessage(pMsg);
+    if (CScrollView::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PreTranslateDialogInput(pMsg);
 }

@@ -183,6 +183,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
         m_pfnSuper = current;
         ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
     }
+    PreSubclassWindow();
     return TRUE;
 }
 
@@ -276,6 +277,17 @@ void CWnd::OnNcDestroy() {
     }
     Detach();
     PostNcDestroy();
+}
+
+BOOL CWnd::PreTranslateDialogInput(MSG* pMsg) {
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
+        return FALSE;
+    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))
+        return FALSE;
+    for (CFrameWnd* frame = GetParentFrame(); frame != nullptr; frame = frame->GetParentFrame())
+        if (frame->PreTranslateMessage(pMsg))
+            return TRUE;
+    return ::IsDialogMessage(m_hWnd, pMsg);
 }
 
 const MSG* CWnd::GetCurrentMessage() {

@@ -777,6 +777,9 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
 #define VK_KANJI 0x19
 #define VK_ESCAPE 0x1B
 #define VK_CONVERT 0x1C
+// A key the input method takes while it composes: the window sees this code
+// instead of the key's own.
+#define VK_PROCESSKEY 0xE5
 #define VK_NONCONVERT 0x1D
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21

@@ -145,6 +145,14 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (IsMouse(msg) || IsKey(msg)) {
+        // A click focuses the control here, where a swallowed press never
+        // arrives; not inside a window that is never activated (a drop-down
+        // list), whose clicks leave the focus where it is.
+        if (msg == WM_LBUTTONDOWN && ::GetFocus() != hwnd && TakesClickFocus(w->frame.data())) {
+            Window* root = W(GetAncestor(hwnd, GA_ROOT));
+            if (!root || !(root->exStyle & WS_EX_NOACTIVATE))
+                ::SetFocus(hwnd);
+        }
         if (!ReplayCurrentEvent(hwnd, msg))
             Synthesize(w, msg, wParam, lParam);
         return 0;

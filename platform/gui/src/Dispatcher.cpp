@@ -255,6 +255,36 @@ static bool Swallowed(const MSG& m) {
     return false;
 }
 
+static bool IsButtonDown(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+           m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN || m == WM_NCMBUTTONDOWN;
+}
+
+// Click activation: a button press on a child window, or on a top-level window
+// that is not active, first asks the window with WM_MOUSEACTIVATE (its default
+// handling asks the parent chain). MA_ACTIVATE activates the top-level window;
+// the *ANDEAT answers swallow the press. True when the press is eaten.
+static bool MouseActivationEats(const MSG& m) {
+    if (!IsButtonDown(m.message) || CaptureWindow() || !W(m.hwnd))
+        return false;
+    HWND top = GetAncestor(m.hwnd, GA_ROOT);
+    const bool child = top != m.hwnd;
+    if (!child && GetActiveWindow() == top)
+        return false;
+    WORD hit = HTCLIENT;
+    UINT mouseMsg = m.message;
+    if (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK) {
+        hit = static_cast<WORD>(m.wParam);
+        mouseMsg = m.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    }
+    LRESULT answer = SendMessage(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                 MAKELPARAM(hit, static_cast<WORD>(mouseMsg)));
+    if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && W(top) &&
+        GetActiveWindow() != top && !(W(top)->exStyle & WS_EX_NOACTIVATE))
+        SetActiveWindow(top);
+    return answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+}
+
 static HWND PaintTarget(HWND filter) {
     for (HWND t : TopLevelWindows()) {
         std::vector<HWND> stack{t};
@@ -294,6 +324,11 @@ static bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
         if (q.input) {
             if (Swallowed(q.msg)) {
                 Trace("swallow", q.msg.hwnd, q.msg.message, q.msg.wParam, q.msg.lParam);
+                it = s.queue.begin();
+                continue;
+            }
+            if (MouseActivationEats(q.msg)) {
+                Trace("eaten", q.msg.hwnd, q.msg.message, q.msg.wParam, q.msg.lParam);
                 it = s.queue.begin();
                 continue;
             }

@@ -367,8 +367,22 @@ public:
             return 0;
         }
         case EM_SCROLLCARET:
-            if (m_multi)
+            if (m_multi) {
                 m_text->ensureCursorVisible();
+            } else {
+                // The line edit scrolls its text to the cursor when it paints:
+                // paint now, so that the offset (and EN_HSCROLL) follow at once.
+                const int start = m_line->selectionStart();
+                const int length = m_line->selectedText().size();
+                const int cursor = m_line->cursorPosition();
+                m_line->setCursorPosition(cursor);
+                if (length > 0)
+                    m_line->setSelection(start == cursor ? start + length : start,
+                                         start == cursor ? -length : length);
+                if (m_line->isVisible())
+                    m_line->repaint();
+                CheckHorizontalScroll();
+            }
             return TRUE;
         case EM_GETLINECOUNT:
             return LineCount();

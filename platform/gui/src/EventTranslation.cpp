@@ -2,6 +2,7 @@
 // input is queued as WM_* input messages (keeping the event for the control's
 // default handling), focus and activation are sent, files dropped from the
 // desktop are posted as WM_DROPFILES.
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -260,6 +261,11 @@ bool TranslateKey(HWND hwnd, Window* w, QWidget* widget, QKeyEvent* ke) {
     UINT vk = KeyToVirtualKey(ke->key(), ke->nativeVirtualKey());
     if (!vk)
         return false;
+    // While an input method composes, its keys (Enter to convert, arrows to
+    // pick a conversion) are the method's: windows see VK_PROCESSKEY, as on Windows.
+    const bool composing = widget->property("qs_composing").toBool();
+    if (composing && ke->type() == QEvent::KeyPress)
+        vk = VK_PROCESSKEY;
     bool down = ke->type() == QEvent::KeyPress;
     NoteModifiers(ke->modifiers());
     g_keys[vk] = down ? 0x80 : 0;
@@ -288,7 +294,13 @@ bool TranslateKey(HWND hwnd, Window* w, QWidget* widget, QKeyEvent* ke) {
     return true;
 }
 
+// Whether an input method is composing text in the widget: set by its preedit
+// events, cleared by a commit or an empty preedit.
+constexpr const char* kComposingProperty = "qs_composing";
+
 bool TranslateInputMethod(HWND hwnd, QWidget* widget, QInputMethodEvent* ie) {
+    widget->setProperty(kComposingProperty,
+                        ie->commitString().isEmpty() && !ie->preeditString().isEmpty());
     if (ie->commitString().isEmpty())
         return false; // composing: the widget shows it
     if (InputBlocked(hwnd))
@@ -399,14 +411,40 @@ public:
     }
 };
 
+// The toolkit gives a widget the focus on a press before any event filter
+// sees it, so a press that a hook or a window procedure swallows would still
+// move the focus. Controls therefore take the focus from their default
+// handling of the button-down, as Windows controls do (TakeClickFocus).
+constexpr const char* kClickFocusProperty = "qs_clickfocus";
+
+void MoveClickFocusToDefaultHandling(QWidget* widget) {
+    if (!(widget->focusPolicy() & Qt::ClickFocus))
+        return;
+    widget->setProperty(kClickFocusProperty, true);
+    widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::ClickFocus));
+}
+
 void InstallControlFilter(QWidget* widget) {
     static ControlEventFilter* filter = new ControlEventFilter;
     widget->installEventFilter(filter);
     widget->setMouseTracking(true);
+    MoveClickFocusToDefaultHandling(widget);
     for (QWidget* child : widget->findChildren<QWidget*>()) {
         child->installEventFilter(filter);
         child->setMouseTracking(true);
+        MoveClickFocusToDefaultHandling(child);
     }
+}
+
+bool TakesClickFocus(QWidget* widget) {
+    if (!widget)
+        return false;
+    if (widget->property(kClickFocusProperty).toBool())
+        return true;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        if (child->property(kClickFocusProperty).toBool())
+            return true;
+    return false;
 }
 
 bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
@@ -495,10 +533,14 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
         de->acceptProposedAction();
         return true;
     }
-    case QEvent::Paint:
-        if (w->control && widget == w->frame)
+    case QEvent::Paint: {
+        // A scrolling control (list box, multi-line edit) paints in its
+        // viewport, which covers the control: its paint asks for the colours.
+        auto* area = w->control ? qobject_cast<QAbstractScrollArea*>(w->frame.data()) : nullptr;
+        if (w->control && (widget == w->frame || (area && widget == area->viewport())))
             UpdateControlColors(w);
         return false;
+    }
     default:
         return false;
     }

@@ -195,6 +195,9 @@ bool IsDeliveringNative();
 
 // ----- input -------------------------------------------------------------
 void InstallControlFilter(QWidget* widget);
+// Whether a control's widget took the focus on a click before the layer
+// moved that to the control's default handling of the button-down.
+bool TakesClickFocus(QWidget* widget);
 UINT KeyToVirtualKey(int qtKey, quint32 nativeVirtualKey);
 int VirtualKeyToQtKey(UINT vk);
 void NoteKeyState(UINT vk, bool down);

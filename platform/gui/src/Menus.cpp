@@ -413,7 +413,12 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
     SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     QMenu qm;
     Fill(&qm, menu, owner, &tracking);
-    QObject::connect(&qm, &QMenu::aboutToHide, &qm, [&tracking] { tracking.done = true; });
+    // The modal loop waits for a message: closing the menu must wake it, or
+    // the choice would wait for the next mouse move.
+    QObject::connect(&qm, &QMenu::aboutToHide, &qm, [&tracking] {
+        tracking.done = true;
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    });
     QSize size = qm.sizeHint();
     QPoint at(x, y);
     if (flags & TPM_RIGHTALIGN)

@@ -563,6 +563,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             }
             if (exStyle & WS_EX_TOOLWINDOW)
                 f |= Qt::Tool;
+            // A window that never takes activation (a drop-down list): the
+            // toolkit's tool-tip type is the one that is never activated when
+            // shown or clicked, so the focus stays where it is.
+            if ((exStyle & WS_EX_NOACTIVATE) && (style & WS_CAPTION) != WS_CAPTION)
+                f = (f & ~Qt::Tool) | Qt::ToolTip | Qt::FramelessWindowHint;
             if (exStyle & WS_EX_TOPMOST)
                 f |= Qt::WindowStaysOnTopHint;
             QWidget* ownerWidget = w->owner && W(w->owner) ? W(w->owner)->frame.data() : nullptr;

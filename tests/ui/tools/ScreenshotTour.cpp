@@ -2,12 +2,17 @@
 // a moment after start-up it hands the files named on its command line to the
 // visible thumbnail view as a drop handle, as the desktop would after a drag.
 // tests/ui/screenshot_tour.sh drives it with xdotool and takes screenshots.
+// With QS_TOUR_HISTORY set it first records two sample mails in the recipient
+// history, so that the compose view's history menus have entries to show.
+#include "address/AddressHistory.h"
 #include "app/QuillsnapApp.h"
+#include "mail/MapiMail.h"
 
 #include "FrameWnd.h"
 #include "ShellApi.h"
 #include "Wnd.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,16 @@ public:
     BOOL InitInstance() override {
         if (!CQuillsnapApp::InitInstance())
             return FALSE;
+        if (std::getenv("QS_TOUR_HISTORY")) {
+            CAddressHistory history;
+            CMapiMail first;
+            first.AddRecipient("山田太郎", "taro@example.jp", MAPI_TO);
+            history.RecordMail(first);
+            CMapiMail second;
+            second.AddRecipient("Tom & Jerry", "tj@example.com", MAPI_TO);
+            second.AddRecipient("佐藤花子", "hanako@example.jp", MAPI_TO);
+            history.RecordMail(second);
+        }
         if (!DroppedPaths.empty())
             SetTimer(nullptr, 0, 2500, &DropNow);
         return TRUE;
