@@ -15,7 +15,8 @@ from PIL import Image, ImageCms, ImageDraw
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = "/usr/share/backgrounds/sunset_by_Aitzol_Berasategi.jpg"
 if not os.path.exists(SOURCE):
-    SOURCE = "/work/shared/testdata/photos/sunset_by_Aitzol_Berasategi.jpg"
+    # The shared test photos beside the repository.
+    SOURCE = os.path.join(HERE, "../../../../shared/testdata/photos/sunset_by_Aitzol_Berasategi.jpg")
 ADOBE = "/usr/share/color/icc/colord/AdobeRGB1998.icc"  # colord-data, CC0-1.0
 SWAPPED = "/usr/share/color/icc/colord/SwappedRedAndGreen.icc"  # colord-data, CC0-1.0
 RED, BLUE = (200, 40, 40), (40, 40, 200)
