@@ -64,3 +64,30 @@
 
 // The document template's string: window title and document names.
 #define IDS_DOCUMENT_STRING IDR_MAINFRAME
+
+// The settings dialog: template 131 and its controls. The size check boxes,
+// edits and unit labels share the resize bar's numbers (2005, 2006, 1007,
+// 2008, 2009, 1010).
+#define IDD_SETUP 131
+#define IDC_SETUP_SPLIT_SIZE 1011
+#define IDC_SETUP_QUALITY 1012
+#define IDC_SETUP_EXPAND 1013
+#define IDC_SETUP_SPLIT 1014
+#define IDC_SETUP_MAIL_DIALOG 1015
+#define IDC_SETUP_CHAR_MARKER 1016
+#define IDC_SETUP_FOLDER_TEMP 1017
+#define IDC_SETUP_FOLDER_RESIZE 1018
+#define IDC_SETUP_FOLDER_CHOSEN 1019
+#define IDC_SETUP_FOLDER 1020
+#define IDC_SETUP_BROWSE 1021
+#define IDC_SETUP_SHOW_ADDRESS 1022
+#define IDC_SETUP_NO_SUBJECT_OK 1023
+#define IDC_SETUP_NO_NOTE_OK 1024
+#define IDC_SETUP_SHOW_CHAR_MARKER 1025
+#define IDC_SETUP_SHOW_TITLE 1034
+#define IDC_SETUP_SHOW_RESIZE_BAR 1035
+#define IDC_SETUP_SIGNATURE 1036
+#define IDC_SETUP_FONT_TEXT 1037
+#define IDC_SETUP_FONT 1038
+#define IDC_SETUP_AUTO_SIGNATURE 1039
+#define IDC_SETUP_MAPI_ADDRESS_BOOK 1041

@@ -11,6 +11,7 @@
 #include "DialogBar.h"
 #include "DocTemplate.h"
 #include "Document.h"
+#include "FontDialog.h"
 #include "FormView.h"
 #include "FrameWnd.h"
 #include "Gdi.h"
