@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -325,6 +326,10 @@ struct NumberCase {
     const char* typed;
     int stored;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetupNumberTest : public SetupDialogTest, public ::testing::WithParamInterface<NumberCase> {};
 

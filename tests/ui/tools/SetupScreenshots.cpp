@@ -2,8 +2,9 @@
 // (its own Xvfb): the main window opens with the bar shown, the pointer rests
 // on the bar's width box until its tool tip appears, and the settings command
 // opens the dialog; both are saved as screenshots for a person to look at.
-// Passes when the tool tip and the prompt showed and both pictures hold more
-// than a few colours. Usage: setup_screenshots <folder>. Exit 77 without Xvfb.
+// Passes when the tool tip and the prompts showed (the one of the greyed
+// height edit too, reached by a real pointer) and both pictures hold more than
+// a few colours. Usage: setup_screenshots <folder>. Exit 77 without Xvfb.
 #include "Xvfb.h"
 
 #include "CommCtrl.h"
@@ -123,6 +124,18 @@ int main(int argc, char** argv) {
         std::printf("rebar: tool tip %s, prompt \"%s\", %d colours\n",
                     tipShown ? "shown" : "missing", prompt.GetString(), Colours(rebar));
 
+        // A real pointer over the greyed height edit: the bar still shows its prompt.
+        ::SendMessage(::GetDlgItem(frame->GetResizeBar(), IDC_HEIGHT_CHECK), BM_CLICK, 0, 0);
+        HWND height = ::GetDlgItem(frame->GetResizeBar(), IDC_HEIGHT_EDIT);
+        RECT edit{};
+        ::GetWindowRect(height, &edit);
+        QCursor::setPos((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
+        PumpFor(500);
+        const CString greyedPrompt = frame->GetStatusBar().GetPaneText(0);
+        const bool greyed = !::IsWindowEnabled(height);
+        std::printf("greyed height edit (%s): prompt \"%s\"\n", greyed ? "disabled" : "enabled",
+                    greyedPrompt.GetString());
+
         // The settings command, photographed from inside its modal loop.
         QImage settings;
         QTimer::singleShot(1000, [&] {
@@ -138,7 +151,12 @@ int main(int argc, char** argv) {
                     Colours(settings));
         const bool promptShown =
             prompt == CString("幅を指定してリサイズするときチェックしてください。");
-        status = tipShown && promptShown && Colours(rebar) > 20 && Colours(settings) > 20 ? 0 : 1;
+        const bool greyedPromptShown =
+            greyed && greyedPrompt == CString("リサイズする高さを入力してください。");
+        status = tipShown && promptShown && greyedPromptShown && Colours(rebar) > 20 &&
+                         Colours(settings) > 20
+                     ? 0
+                     : 1;
         theApp.CWinApp::ExitInstance();
     }
     testsupport::StopXvfb(xvfb);
