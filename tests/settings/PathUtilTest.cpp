@@ -35,7 +35,7 @@ TEST(PathUtil, SplitsNativePaths) {
 
 TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
     CString folder = GetProgramFolder();
-    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, "app_tests"))));
+    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, "settings_tests"))));
     char exe[4096];
     GetModuleFileName(nullptr, exe, sizeof exe);
     DWORD ms = 0, ls = 0;
