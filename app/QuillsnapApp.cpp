@@ -8,6 +8,7 @@
 #include "app/OpenWith.h"
 #include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
+#include "res/DialogsSetup.h"
 #include "res/ProgramResources.h"
 #include "res/Resource.h"
 #include "settings/PathUtil.h"
@@ -17,6 +18,7 @@
 #include "ui/common/ImageDrawing.h"
 #include "ui/common/UiMessages.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/setup/SetupDialog.h"
 #include "ui/thumbnail/ThumbnailView.h"
 
 namespace {
@@ -55,6 +57,7 @@ bool IsMouseButtonPress(WPARAM message) {
 MESSAGE_MAP(CQuillsnapApp, CWinApp){
     On::Command<&CQuillsnapApp::OnAppAbout>(ID_APP_ABOUT),
     On::Command<&CQuillsnapApp::OnOpenMyComputer>(ID_OPEN_MY_COMPUTER),
+    On::Command<&CQuillsnapApp::OnSetup>(ID_SETUP),
     On::Command<&CQuillsnapApp::OnStartMailer>(ID_START_MAILER),
 };
 
@@ -71,6 +74,7 @@ BOOL CQuillsnapApp::InitInstance() {
     RegisterProgramResources();
     RegisterPhotoDialogs();
     RegisterAddressBookDialogs();
+    RegisterSetupDialogResources();
     InitCommonControls();
 
     // Photos and folders the file manager gave us ("Open with").
@@ -198,6 +202,20 @@ void CQuillsnapApp::OnOpenMyComputer() {
     info.nShow = SW_SHOWNORMAL;
     ShellExecuteEx(&info);
     CoTaskMemFree(list);
+}
+
+void CQuillsnapApp::OnSetup() {
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    auto* doc = frame ? dynamic_cast<CQuillsnapDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (!doc)
+        return;
+    CSetupDialog dialog(doc->Settings, frame);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The dialog has posted the request to reapply the settings to the bars;
+    // the layout and the views follow now.
+    frame->SyncClientLayout();
+    doc->UpdateAllViews(nullptr, CQuillsnapDoc::HINT_SETTINGS);
 }
 
 void CQuillsnapApp::OnStartMailer() {

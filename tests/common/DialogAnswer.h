@@ -35,7 +35,9 @@ private:
             }
             return;
         }
-        if (!m_answered && ++m_waits > 250)
+        // A dialog that never comes: give up after a minute. (The first font
+        // or file dialog of a process can take seconds on a loaded machine.)
+        if (!m_answered && ++m_waits > 3000)
             m_timer.stop();
     }
     std::function<void(T*)> m_act;

@@ -409,3 +409,19 @@ TEST_F(Controls, ScrollCaretBringsTheCaretOfASingleLineEditIntoView) {
     EXPECT_EQ(a, 70u);
     EXPECT_EQ(b, 80u);
 }
+
+TEST_F(Controls, TrackBarTicksFollowTheirFrequency) {
+    HWND slider = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, 0, 0,
+                                 200, 30, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(slider);
+    SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
+    SendMessage(slider, TBM_SETTICFREQ, 1, 0);
+    EXPECT_EQ(SendMessage(slider, TBM_GETNUMTICS, 0, 0), 10);
+    SendMessage(slider, TBM_SETTICFREQ, 4, 0); // 1, 5, 9 and the last, 10
+    EXPECT_EQ(SendMessage(slider, TBM_GETNUMTICS, 0, 0), 4);
+    HWND plain = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | TBS_NOTICKS, 0, 40, 200, 30,
+                                owner, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SendMessage(plain, TBM_GETNUMTICS, 0, 0), 0);
+    DestroyWindow(slider);
+    DestroyWindow(plain);
+}

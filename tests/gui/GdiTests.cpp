@@ -230,6 +230,21 @@ TEST(Gdi, SelectedObjectsCannotBeDeletedAndStockObjectsSurvive) {
     EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
 }
 
+TEST(Gdi, ObjectCountFollowsCreationAndDeletionButNotStockObjects) {
+    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    LOGFONT lf{};
+    lf.lfHeight = -17;
+    HFONT font = CreateFontIndirect(&lf);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    GetStockObject(DEFAULT_GUI_FONT);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_FALSE(DeleteObject(font)); // a second delete finds nothing
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+    EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), 0u);
+}
+
 TEST(Gdi, FontFacesMapToInstalledJapaneseFaces) {
     struct Row {
         const char* windowsFace;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include "GuiTestSupport.h"
 
 using namespace guitest;
@@ -238,6 +240,45 @@ TEST_F(Messages_, DisabledWindowTakesNoInput) {
     EXPECT_TRUE(Messages(top, {WM_LBUTTONDOWN}).empty());
     EnableWindow(top, TRUE);
     EXPECT_EQ(Diff({WM_ENABLE, WM_ENABLE}, Messages(top, {WM_ENABLE})), "");
+}
+
+TEST_F(Messages_, MovesOverADisabledChildReachTheEnabledWindowHoldingIt) {
+    HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_DISABLED, 40,
+                               30, 100, 20, top, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND panel = CreateLogged(WS_CHILD | WS_VISIBLE | WS_DISABLED, 150, 100, 100, 60, top, 0, 8);
+    HWND inner = CreateLogged(WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, panel, 0, 9);
+    Pump();
+    Log().clear();
+    // Over the greyed edit: the parent gets the move, in its own client coordinates.
+    Mouse(edit, QEvent::MouseMove, Qt::NoButton, QPoint(5, 6));
+    Pump();
+    EXPECT_EQ(Diff({WM_SETCURSOR, WM_MOUSEMOVE}, Messages(top, {WM_SETCURSOR, WM_MOUSEMOVE})), "");
+    ASSERT_FALSE(Messages(top, {WM_MOUSEMOVE}).empty());
+    const Logged& move = Log().back();
+    EXPECT_EQ(move.msg, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(GET_X_LPARAM(move.lParam), 45);
+    EXPECT_EQ(GET_Y_LPARAM(move.lParam), 36);
+    // An enabled child inside a disabled one: the window above the disabled one.
+    Log().clear();
+    Mouse(inner, QEvent::MouseMove, Qt::NoButton, QPoint(1, 2));
+    Mouse(inner, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 2));
+    Pump();
+    EXPECT_TRUE(Messages(inner).empty());
+    EXPECT_TRUE(Messages(panel).empty());
+    EXPECT_EQ(Diff({WM_MOUSEMOVE, WM_LBUTTONDOWN}, Messages(top, {WM_MOUSEMOVE, WM_LBUTTONDOWN})),
+              "");
+    auto press = std::find_if(Log().rbegin(), Log().rend(),
+                              [](const Logged& l) { return l.msg == WM_LBUTTONDOWN; });
+    ASSERT_NE(press, Log().rend());
+    EXPECT_EQ(GET_X_LPARAM(press->lParam), 161);
+    EXPECT_EQ(GET_Y_LPARAM(press->lParam), 112);
+    // A disabled top-level window takes none of it.
+    Log().clear();
+    EnableWindow(top, FALSE);
+    Mouse(edit, QEvent::MouseMove, Qt::NoButton, QPoint(5, 6));
+    Pump();
+    EXPECT_TRUE(Messages(top, {WM_MOUSEMOVE, WM_SETCURSOR}).empty());
+    EnableWindow(top, TRUE);
 }
 
 TEST_F(Messages_, ChildFromPointSkipsInvisibleChildren) {

@@ -9,53 +9,12 @@
 #include <QSet>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "GuiInternal.h"
+#include "Xvfb.h"
 
 namespace {
-
-// Starts Xvfb on the first display that has neither a lock file nor a socket
-// (stale sockets of other servers make -displayfd give up), and waits for it.
-pid_t StartXvfb() {
-    for (int n = 90; n < 190; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0)
-            continue;
-        std::string display = ":" + std::to_string(n);
-        pid_t pid = fork();
-        if (pid == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", nullptr);
-            _exit(127);
-        }
-        if (pid < 0)
-            return -1;
-        for (int wait = 0; wait < 100; ++wait) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-                    return -1; // no Xvfb at all
-                break;         // lost the display to someone else: next one
-            }
-            if (access(socket.c_str(), F_OK) == 0) {
-                setenv("DISPLAY", display.c_str(), 1);
-                setenv("QT_QPA_PLATFORM", "xcb", 1);
-                return pid;
-            }
-            usleep(50000);
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    return -1;
-}
 
 const DLGITEMTEMPLATE kItems[] = {
     {BS_GROUPBOX, 0, 8, 6, 200, 92, 0xFFFF, WC_BUTTON, "リサイズファイル設定", nullptr},
@@ -128,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gui_screenshot <output.png>\n");
         return 2;
     }
-    pid_t xvfb = StartXvfb();
+    pid_t xvfb = testsupport::StartXvfb();
     if (xvfb < 0) {
         std::fprintf(stderr, "no Xvfb: skipped\n");
         return 77;
@@ -168,7 +127,6 @@ int main(int argc, char** argv) {
             DestroyWindow(dlg);
         }
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    testsupport::StopXvfb(xvfb);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "ui/frame/FrameRules.h"
 
 #include "WinUser.h"
+#include "ui/setup/SetupRules.h"
 
 #include <algorithm>
 
@@ -63,17 +64,7 @@ void ApplyMinimumTrackingSize(UINT side, RECT& rect, int minWidth, int minHeight
 }
 
 int DimensionFromText(const char* text) {
-    long long value = 0;
-    for (const char* p = text ? text : ""; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > 0x7FFFFFFF) {
-            // Digits beyond what an int holds: keep the largest value instead of
-            // wrapping into a negative number.
-            value = 0x7FFFFFFF;
-            break;
-        }
-    }
-    return std::max(static_cast<int>(value), kSmallestDimension);
+    return std::max(SetupRules::NumberFromDigits(text), kSmallestDimension);
 }
 
 int QualityAfterDelta(int position, int delta) {

@@ -7,13 +7,13 @@
 // private messages.
 #pragma once
 
-#include "DialogBar.h"
 #include "FrameWnd.h"
 #include "ReBar.h"
 #include "SplitterWnd.h"
 #include "StatusBar.h"
 #include "ToolBar.h"
 #include "ui/compose/ComposePane.h"
+#include "ui/frame/ImageFactorDlgBar.h"
 
 class CQuillsnapDoc;
 class CSetupInfo;
@@ -39,7 +39,7 @@ public:
     bool IsSplitLayoutShown() const;
     CSplitterWnd& GetSplitter() { return m_wndSplitter; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
-    CDialogBar& GetResizeBar() { return m_wndResizeBar; }
+    CImageFactorDlgBar& GetResizeBar() { return m_wndResizeBar; }
     CReBar& GetReBar() { return m_wndReBar; }
     CToolBar& GetToolBar() { return m_wndToolBar; }
     // The smallest width the user can drag the window to.
@@ -78,7 +78,5 @@ private:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CReBar m_wndReBar;
-    // Plain dialog bar on template 128 until the resize bar's own class (tool
-    // tips and control prompts) exists.
-    CDialogBar m_wndResizeBar;
+    CImageFactorDlgBar m_wndResizeBar;
 };

@@ -121,6 +121,9 @@ public:
     }
     int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
     void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
+    // A tick every nFreq positions from the minimum (the control needs TBS_AUTOTICKS).
+    void SetTicFreq(int nFreq) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(nFreq)); }
+    UINT GetNumTics() const { return static_cast<UINT>(SendMessage(TBM_GETNUMTICS)); }
 };
 
 class CProgressCtrl : public CWnd {

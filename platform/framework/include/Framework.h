@@ -12,6 +12,7 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "FileDialog.h"
+#include "FontDialog.h"
 #include "FormView.h"
 #include "FrameWnd.h"
 #include "Gdi.h"

@@ -890,6 +890,15 @@ SHORT GetKeyState(int virtualKey);
 #define SM_CYDRAG 69
 int GetSystemMetrics(int index);
 
+// The count of the process's GDI objects that exist (pens, brushes, fonts,
+// bitmaps and regions made and not yet deleted; stock objects are not
+// counted): GR_GDIOBJECTS. Other kinds answer 0. The process handle is
+// GetCurrentProcess(), the only process there is.
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+HANDLE GetCurrentProcess();
+DWORD GetGuiResources(HANDLE process, DWORD flags);
+
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2

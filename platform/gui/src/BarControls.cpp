@@ -113,6 +113,14 @@ public:
         case TBM_SETTICFREQ:
             m_slider->setTickInterval(std::max(1, static_cast<int>(wParam)));
             return 0;
+        case TBM_GETNUMTICS: {
+            // A tick at every interval from the minimum, and one at the maximum.
+            if (m_style & TBS_NOTICKS)
+                return 0;
+            const int span = m_slider->maximum() - m_slider->minimum();
+            const int interval = std::max(1, m_slider->tickInterval());
+            return span / interval + 1 + (span % interval != 0 ? 1 : 0);
+        }
         case TBM_SETTIC:
             return TRUE;
         case TBM_CLEARTICS:

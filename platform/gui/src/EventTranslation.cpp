@@ -174,6 +174,21 @@ bool InputBlocked(HWND h) {
     return false;
 }
 
+// The window a mouse message over h goes to. As on Windows, a disabled child,
+// or a child inside a disabled one, is passed over: the message goes to the
+// enabled window that holds it (a dialog bar sees moves over its greyed
+// controls). Nothing takes it when a top-level window on the way is disabled.
+HWND MouseTarget(HWND h) {
+    HWND target = h;
+    for (Window* w = W(h); w; w = w->IsChild() ? W(w->parent) : nullptr) {
+        if (w->style & WS_DISABLED)
+            target = w->IsChild() ? w->parent : nullptr;
+        if (!w->IsChild())
+            break;
+    }
+    return target;
+}
+
 void NoteModifiers(Qt::KeyboardModifiers mods) {
     g_keys[VK_SHIFT] = (mods & Qt::ShiftModifier) ? 0x80 : 0;
     g_keys[VK_CONTROL] = (mods & Qt::ControlModifier) ? 0x80 : 0;
@@ -199,11 +214,18 @@ bool TranslateMouse(HWND hwnd, Window* w, QWidget* widget, QMouseEvent* me, bool
         QVariant part = widget->property("qs_hittest");
         hit = part.isValid() ? part.toUInt() : HTBORDER;
     }
+    QWidget* replayTo = widget;
     if (g_capture && W(g_capture)) {
         target = g_capture;
         client = true;
     } else if (InputBlocked(hwnd)) {
-        return true;
+        target = MouseTarget(hwnd);
+        if (!target)
+            return true;
+        // The point lies in the client area of the enabled window; the event
+        // belongs to the disabled widget and is never replayed to it.
+        client = true;
+        replayTo = nullptr;
     }
     UINT msg;
     if (me->type() == QEvent::MouseMove) {
@@ -230,7 +252,7 @@ bool TranslateMouse(HWND hwnd, Window* w, QWidget* widget, QMouseEvent* me, bool
     }
     (void)w;
     std::shared_ptr<QEvent> copy(me->clone());
-    QueueInput(m, copy, widget);
+    QueueInput(m, copy, replayTo);
     return true;
 }
 

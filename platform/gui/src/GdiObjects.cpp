@@ -338,6 +338,20 @@ BOOL DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
+
+DWORD GetGuiResources(HANDLE process, DWORD flags) {
+    if (process != GetCurrentProcess() || flags != GR_GDIOBJECTS)
+        return 0;
+    DWORD count = 0;
+    for (const auto& entry : Objects())
+        if (!entry.second->stock)
+            ++count;
+    return count;
+}
+
 DWORD GetObjectType(HGDIOBJ object) {
     GdiObject* o = Gdi(object);
     if (o)

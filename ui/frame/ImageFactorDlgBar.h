@@ -1,0 +1,27 @@
+// CImageFactorDlgBar: the resize bar, a dialog bar on template 128 in the
+// main frame's rebar. It adds tool tips and status-bar prompts for its
+// controls; the main frame handles the controls' events and fills them from
+// the settings.
+#pragma once
+
+#include "Controls.h"
+#include "DialogBar.h"
+
+class CImageFactorDlgBar : public CDialogBar {
+    DECLARE_DYNAMIC(CImageFactorDlgBar)
+public:
+    // Creates the bar from the template; only then the tool tips of its
+    // controls. Returns the dialog bar's result.
+    BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
+    // Relays the message to the tool tips and, while the mouse is over the
+    // visible bar, shows the prompt of the control under it in the frame's
+    // message pane.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The string id of the prompt for a point of the bar's client area: the
+    // control's id, or the idle text over the bar itself, outside every
+    // control or over a control without an id.
+    UINT PromptIdAt(POINT client) const;
+
+    CToolTipCtrl m_toolTip;
+};
