@@ -35,9 +35,11 @@ TEST(PathUtil, SplitsNativePaths) {
 
 TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
     CString folder = GetProgramFolder();
-    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, "app_tests"))));
     char exe[4096];
     GetModuleFileName(nullptr, exe, sizeof exe);
+    // The folder of this very test program, wherever the build puts it.
+    EXPECT_EQ(std::string(PathFolder(exe)), std::string(folder));
+    EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, PathFileName(exe)))));
     DWORD ms = 0, ls = 0;
     ASSERT_TRUE(GetFileVersion(exe, ms, ls));
     EXPECT_EQ(HIWORD(ms), 1);

@@ -26,6 +26,7 @@ constexpr DWORD kVolumeLabel = 0x00000008; // FILE_ATTRIBUTE_VOLUME on Windows
 // for one of them, so that no message waits much longer than that.
 constexpr int kMessagesPerRound = 64;
 constexpr int kWaitMilliseconds = 8;
+constexpr DWORD kRelayoutMilliseconds = 150;
 
 } // namespace
 
@@ -86,6 +87,7 @@ void CThumbnailView::AddDroppedPaths(const CStringArray& paths) {
         int shown = -1;
         bool stop = false;
         bool cancelled = false;
+        DWORD lastRelayout = GetTickCount();
         while (true) {
             if (ProgressCancelled && !cancelled) {
                 cancelled = stop = true;
@@ -106,10 +108,16 @@ void CThumbnailView::AddDroppedPaths(const CStringArray& paths) {
                 if (result == kAddFailed)
                     failed.Add(path);
             }
+            // Thumbnails and the counts in the status bar follow as photos finish,
+            // at most every kRelayoutMilliseconds: a relayout repaints the view,
+            // which is time taken from the workers.
             if (added) {
-                // Thumbnails and the counts in the status bar follow as photos finish.
-                doc->UpdateAllViews(nullptr, kHintItems);
-                UpdateStatusCounts();
+                const DWORD now = GetTickCount();
+                if (now - lastRelayout >= kRelayoutMilliseconds) {
+                    lastRelayout = now;
+                    doc->UpdateAllViews(nullptr, kHintItems);
+                    UpdateStatusCounts();
+                }
             }
             if (adder.Pending() == 0 && (stop || queued == total))
                 break;
@@ -132,6 +140,7 @@ void CThumbnailView::AddDroppedPaths(const CStringArray& paths) {
     progress.CloseWindow();
     SetIdleStatusText();
     doc->UpdateAllViews(nullptr, kHintItems);
+    UpdateStatusCounts();
     if (!ProgressCancelled && failed.GetSize() > 0) {
         CLoaderrDialog errors(this, failed);
         errors.DoModal();
