@@ -7,6 +7,7 @@
 #include "WinUser.h"
 #include "doc/AddressBookWindow.h"
 #include "photo/PhotoDialogs.h"
+#include "photo/PhotoJob.h"
 #include "res/Resource.h"
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
@@ -93,6 +94,22 @@ bool CQuillsnapDoc::NameExists(const char* name) const {
 }
 
 int CQuillsnapDoc::AddFile(const char* path) {
+    CBusyScope busy(*this);
+    std::unique_ptr<CPhotoItem> item;
+    std::shared_ptr<CPhotoJob> job;
+    const int begun = BeginAdd(path, item, job);
+    if (begun != ADD_OK || !item)
+        return begun;
+    // Here, on this thread, reporting to the progress window as it goes.
+    job->ReportToWindow = true;
+    RunPhotoJob(*job);
+    return EndAdd(std::move(item), *job);
+}
+
+int CQuillsnapDoc::BeginAdd(const char* path, std::unique_ptr<CPhotoItem>& item,
+                            std::shared_ptr<CPhotoJob>& job) {
+    item.reset();
+    job.reset();
     if (SourceListed(path))
         return ADD_OK;
     if (Settings.Folder != 0) {
@@ -104,25 +121,35 @@ int CQuillsnapDoc::AddFile(const char* path) {
             return ADD_NO_FOLDER;
         }
     }
-    const CString base = PathWithoutExtension(PathFileName(path));
+    // Named when it joins the list (EndAdd): until then it blocks its source
+    // path for other drops, not a name.
+    item = std::make_unique<CPhotoItem>(path, "");
+    m_preparing.Add(item.get());
+    job = item->StartPrepare(Settings);
+    return ADD_OK;
+}
+
+void CQuillsnapDoc::ForgetPreparing(const CPhotoItem* item) {
+    for (INT_PTR i = m_preparing.GetUpperBound(); i >= 0; --i) {
+        if (m_preparing[i] == item)
+            m_preparing.RemoveAt(i);
+    }
+}
+
+void CQuillsnapDoc::DropAdd(std::unique_ptr<CPhotoItem> item) {
+    ForgetPreparing(item.get());
+}
+
+int CQuillsnapDoc::EndAdd(std::unique_ptr<CPhotoItem> item, CPhotoJob& job) {
+    ForgetPreparing(item.get());
+    const CString base = PathWithoutExtension(PathFileName(item->Source.Path));
     CString name = base + ".jpg";
     for (int n = 1; NameExists(name); ++n)
         name.Format("%s[%d].jpg", static_cast<const char*>(base), n);
-
-    auto item = std::make_unique<CPhotoItem>(path, name);
-    bool prepared;
-    {
-        CBusyScope busy(*this);
-        m_preparing.Add(item.get());
-        prepared = item->Prepare(Settings);
-        for (INT_PTR i = m_preparing.GetUpperBound(); i >= 0; --i) {
-            if (m_preparing[i] == item.get())
-                m_preparing.RemoveAt(i);
-        }
-    }
-    if (!prepared)
+    item->Name = name;
+    if (!item->FinishPrepare(job))
         return ADD_FAILED;
-    LastFolder = PathFolder(path);
+    LastFolder = PathFolder(item->Source.Path);
     TotalSize += item->Resized.Size;
     Items.Add(item.release());
     return ADD_OK;

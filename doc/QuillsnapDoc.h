@@ -17,8 +17,11 @@
 #include "photo/PhotoItem.h"
 #include "settings/SetupInfo.h"
 
+#include <memory>
+
 class CCmdUI;
 class CProgressWindow;
+class CPhotoJob;
 
 class CQuillsnapDoc : public CDocument {
     DECLARE_DYNCREATE(CQuillsnapDoc)
@@ -106,6 +109,17 @@ private:
     bool HasDataToLose() const;
     void ShowSizeNotice();
     bool SourceListed(const char* path) const;
+    // AddFile in two halves around the pipeline (CPhotoAdder runs many at once).
+    // BeginAdd: ADD_OK with item and job set (item in m_preparing), ADD_OK with
+    // item null (the path is already listed), or ADD_NO_FOLDER.
+    int BeginAdd(const char* path, std::unique_ptr<CPhotoItem>& item,
+                 std::shared_ptr<CPhotoJob>& job);
+    // Names the item in list order, takes the finished job's result and
+    // appends the item; ADD_OK or ADD_FAILED.
+    int EndAdd(std::unique_ptr<CPhotoItem> item, CPhotoJob& job);
+    // Forgets an item BeginAdd made, without adding it.
+    void DropAdd(std::unique_ptr<CPhotoItem> item);
+    void ForgetPreparing(const CPhotoItem* item);
 
     // Items being prepared by AddFile, not yet in Items. While the pipeline
     // lets the progress window dispatch messages, a second drop may add more
@@ -116,4 +130,5 @@ private:
     // must not be destroyed under its own pipeline.
     int m_busy = 0;
     friend class CBusyScope;
+    friend class CPhotoAdder;
 };

@@ -6,6 +6,7 @@
 #include "settings/PathUtil.h"
 #include "settings/SetupInfo.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -35,30 +36,6 @@ bool IsHeld(const CString& path) {
     return HeldPaths().count(key) != 0 || SourcePaths().count(key) != 0;
 }
 
-BOOL DecodeProgress(SHORT percent) {
-    return ReportPhaseProgress(PHASE_DECODE, percent);
-}
-BOOL ScaleProgress(SHORT percent) {
-    return ReportPhaseProgress(PHASE_SCALE, percent);
-}
-BOOL RotateProgress(SHORT percent) {
-    return ReportPhaseProgress(PHASE_ROTATE, percent);
-}
-BOOL EncodeProgress(SHORT percent) {
-    return ReportPhaseProgress(PHASE_ENCODE, percent);
-}
-
-// Releases an intermediate image: only its first handle names pixels.
-void ReleaseImage(IK5IMAGE& image) {
-    if (image.First)
-        IK5FreeMemory(image.First);
-    image = IK5IMAGE{};
-}
-
-bool IsJpegType(int typeCode) {
-    return typeCode == IK5_TYPE_JPEG || typeCode == IK5_TYPE_JPEG_PROGRESSIVE;
-}
-
 // A scaled dimension never drops to 0: a very thin photo still gets a one-pixel side.
 int AtLeastOne(int value) {
     return value < 1 ? 1 : value;
@@ -75,7 +52,23 @@ SIZE FitSize(int width, int height, int boxWidth, int boxHeight) {
     return result;
 }
 
+CPhotoJobSettings JobSettingsOf(const CSetupInfo& s) {
+    CPhotoJobSettings job;
+    job.Width = s.Width != 0;
+    job.Height = s.Height != 0;
+    job.Expand = s.Expand != 0;
+    job.OriginalImage = s.OriginalImage != 0;
+    job.WidthValue = s.WidthValue;
+    job.HeightValue = s.HeightValue;
+    job.Quality = s.Quality;
+    return job;
+}
+
 SIZE ComputeResizedSize(const CSetupInfo& s, int width, int height, int rotation) {
+    return ComputeResizedSize(JobSettingsOf(s), width, height, rotation);
+}
+
+SIZE ComputeResizedSize(const CPhotoJobSettings& s, int width, int height, int rotation) {
     int w = width;
     int h = height;
     if (rotation == 1 || rotation == 3)
@@ -112,14 +105,6 @@ CPhotoItem::~CPhotoItem() {
 bool CPhotoItem::ReadSourceInfo(IK5FILEINFO& info) const {
     info = IK5FILEINFO{};
     return IK5FileType(Source.Path, 0, &info) != FALSE;
-}
-
-int CPhotoItem::FileSizeOf(const char* path) const {
-    IK5FILEINFO info{};
-    if (IK5FileType(path, 0, &info))
-        return info.FileSize;
-    const LONGLONG size = GetFileSizeOf(path);
-    return size < 0 ? 0 : size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
 }
 
 void CPhotoItem::ReleaseThumbnail() {
@@ -160,25 +145,65 @@ CString CPhotoItem::ChooseResizedPath(const CString& stem, bool overwriteExistin
     return candidate;
 }
 
-bool CPhotoItem::Prepare(const CSetupInfo& settings) {
+std::shared_ptr<CPhotoJob> CPhotoItem::MakeJob(const CSetupInfo& settings,
+                                               const CString& folder) const {
+    auto job = std::make_shared<CPhotoJob>();
+    job->SourcePath = std::string(Source.Path);
+    job->WorkPath = MakeWorkFilePath(std::string(folder));
+    job->Rotation = Rotation;
+    job->Settings = JobSettingsOf(settings);
+    return job;
+}
+
+std::shared_ptr<CPhotoJob> CPhotoItem::StartPrepare(const CSetupInfo& settings) {
     DeleteResizedFile();
     DeleteOnDestroy = settings.Folder == 0;
-
-    IK5FILEINFO info;
-    if (!ReadSourceInfo(info))
-        return false;
-    BitsPerPixel = info.BitsPerPixel;
-    TypeCode = info.TypeCode;
-    Source.Width = info.Width;
-    Source.Height = info.Height;
-    Source.Size = info.FileSize;
-
     const CString folder = settings.GetResizeFolder(Source.Path);
-    const CString stem = PathJoin(folder, PathWithoutExtension(PathFileName(Source.Path)));
-    Resized.Path = ChooseResizedPath(stem, settings.Folder == 1);
+    m_pendingStem = PathJoin(folder, PathWithoutExtension(PathFileName(Source.Path)));
+    m_pendingOverwrite = settings.Folder == 1;
+    return MakeJob(settings, folder);
+}
+
+bool CPhotoItem::FinishPrepare(CPhotoJob& job) {
+    if (!job.InfoRead)
+        return false;
+    BitsPerPixel = job.Info.BitsPerPixel;
+    TypeCode = job.Info.TypeCode;
+    Source.Width = job.Info.Width;
+    Source.Height = job.Info.Height;
+    Source.Size = job.Info.FileSize;
+    Resized.Path = ChooseResizedPath(m_pendingStem, m_pendingOverwrite);
     m_heldPath = Resized.Path;
     HeldPaths().insert(std::string(m_heldPath));
-    return MakeResizedFile(settings);
+    return TakeJobResult(job);
+}
+
+bool CPhotoItem::TakeJobResult(CPhotoJob& job) {
+    Resized.Width = job.ResizedWidth;
+    Resized.Height = job.ResizedHeight;
+    // The work file replaces an existing file of that name: only the Resize
+    // folder's own stale results are ever chosen so (ChooseResizedPath).
+    std::error_code error;
+    if (job.Written)
+        std::filesystem::rename(job.WorkPath, std::string(Resized.Path), error);
+    if (!job.Written || error) {
+        job.DiscardWorkFile();
+        ForgetResizedPath();
+        return false;
+    }
+    job.WorkPath.clear(); // the file is the item's now
+    Resized.Size = job.ResizedSize;
+    ThumbnailWidth = job.ThumbnailWidth;
+    ThumbnailHeight = job.ThumbnailHeight;
+    Thumbnail = job.TakeThumbnail();
+    return true;
+}
+
+bool CPhotoItem::Prepare(const CSetupInfo& settings) {
+    std::shared_ptr<CPhotoJob> job = StartPrepare(settings);
+    job->ReportToWindow = true;
+    RunPhotoJob(*job);
+    return FinishPrepare(*job);
 }
 
 bool CPhotoItem::SetRotation(const CSetupInfo& settings, int rotation) {
@@ -201,64 +226,15 @@ bool CPhotoItem::SetRotation(const CSetupInfo& settings, int rotation) {
     return MakeResizedFile(settings);
 }
 
-void CPhotoItem::MakeThumbnail(const IK5IMAGE& image) {
-    const SIZE box = FitSize(Resized.Width, Resized.Height, kThumbnailBox, kThumbnailBox);
-    ThumbnailWidth = AtLeastOne(box.cx);
-    ThumbnailHeight = AtLeastOne(box.cy);
-    Thumbnail = IK5Resize(&image, ThumbnailWidth, ThumbnailHeight, IK5_RESIZE_HIGH_QUALITY, nullptr,
-                          0, 0, 0);
-}
-
 bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings) {
-    IK5IMAGE decoded{IK5FileLoad(Source.Path, 0, DecodeProgress, 0, 0, 0), 0};
-    if (!decoded.First) {
-        ForgetResizedPath();
-        return false;
-    }
-
-    const SIZE target = ComputeResizedSize(settings, Source.Width, Source.Height, Rotation);
-    Resized.Width = target.cx;
-    Resized.Height = target.cy;
-    const bool quarterTurn = Rotation == 1 || Rotation == 3;
-
-    if (settings.OriginalImage && IsJpegType(TypeCode) && Rotation == 0) {
-        if (!CopyFile(Source.Path, Resized.Path, FALSE)) {
-            ReleaseImage(decoded);
-            ForgetResizedPath();
-            return false;
-        }
-        Resized.Size = FileSizeOf(Resized.Path);
-        MakeThumbnail(decoded);
-        ReleaseImage(decoded);
-        return true;
-    }
-
-    IK5IMAGE image = IK5Resize(&decoded, quarterTurn ? target.cy : target.cx,
-                               quarterTurn ? target.cx : target.cy, IK5_RESIZE_HIGH_QUALITY,
-                               ScaleProgress, 0, 0, 0);
-    if (Rotation != 0) {
-        IK5IMAGE turned =
-            IK5Rotation(&image, -9000 * Rotation, 0, 0, 0, 0, 0, 0, 0, RotateProgress, 0, 0, 0);
-        ReleaseImage(image);
-        image = turned;
-    }
-    ReleaseImage(decoded);
-
-    if (BitsPerPixel != 24 && image.First) {
-        const IK5HANDLE converted = IK5ConvertColor(image.First, 24, 1, 0, 0, 0, 0, 0, 0);
-        IK5FreeMemory(image.First);
-        image.First = converted;
-    }
-
-    const bool written =
-        image.First && IK5JpegFileSave(Resized.Path, image.First, 0, settings.Quality * 10, 0, "",
-                                       EncodeProgress, 0, 0, 0);
-    if (written) {
-        Resized.Size = FileSizeOf(Resized.Path);
-        MakeThumbnail(image);
-    }
-    ReleaseImage(image);
-    if (!written)
-        ForgetResizedPath();
-    return written;
+    std::shared_ptr<CPhotoJob> job = MakeJob(settings, PathFolder(Resized.Path));
+    job->ReadInfo = false;
+    job->Info.BitsPerPixel = static_cast<SHORT>(BitsPerPixel);
+    job->Info.TypeCode = static_cast<SHORT>(TypeCode);
+    job->Info.Width = Source.Width;
+    job->Info.Height = Source.Height;
+    job->Info.FileSize = Source.Size;
+    job->ReportToWindow = true;
+    RunPhotoJob(*job);
+    return TakeJobResult(*job);
 }

@@ -7,6 +7,9 @@
 #include "IK5.h"
 #include "WinTypes.h"
 #include "photo/PhotoFileInfo.h"
+#include "photo/PhotoJob.h"
+
+#include <memory>
 
 class CSetupInfo;
 
@@ -17,6 +20,9 @@ SIZE FitSize(int width, int height, int boxWidth, int boxHeight);
 // The final (rotated) size of the resized image of a width x height source
 // turned by rotation quarter turns, by the size rules of the settings.
 SIZE ComputeResizedSize(const CSetupInfo& settings, int width, int height, int rotation);
+SIZE ComputeResizedSize(const CPhotoJobSettings& settings, int width, int height, int rotation);
+// What a pipeline job needs of the settings.
+CPhotoJobSettings JobSettingsOf(const CSetupInfo& settings);
 
 class CPhotoItem {
 public:
@@ -30,6 +36,15 @@ public:
 
     // Makes (or remakes) the resized file under a freshly chosen name.
     bool Prepare(const CSetupInfo& settings);
+    // Prepare in two halves, so that the pipeline between them can run on a
+    // worker thread. StartPrepare (user-interface thread) deletes the old
+    // resized file and returns the job to run; FinishPrepare (user-interface
+    // thread, after the job is done) chooses the resized file's name among the
+    // files that exist at that moment, renames the job's work file to it and
+    // takes the results. Items finished in the order they were started get
+    // the names that one Prepare after the other would give them.
+    std::shared_ptr<CPhotoJob> StartPrepare(const CSetupInfo& settings);
+    bool FinishPrepare(CPhotoJob& job);
     // Remakes the resized file turned by rotation quarter turns, under the same path.
     bool SetRotation(const CSetupInfo& settings, int rotation);
     // Decodes, scales, turns and encodes the source into Resized.Path.
@@ -53,11 +68,16 @@ private:
     CString ChooseResizedPath(const CString& stem, bool overwriteExisting) const;
     void ReleaseThumbnail();
     void ForgetResizedPath();
-    void MakeThumbnail(const IK5IMAGE& image);
-    int FileSizeOf(const char* path) const;
+    std::shared_ptr<CPhotoJob> MakeJob(const CSetupInfo& settings, const CString& folder) const;
+    // Takes a finished job's results into the item, the work file renamed to Resized.Path.
+    bool TakeJobResult(CPhotoJob& job);
 
     // Resized.Path as this item holds it, so that no two items write one file,
     // and the source path as registered, so that no resized file replaces it.
     CString m_heldPath;
     CString m_registeredSource;
+    // Between StartPrepare and FinishPrepare: the resized file's path without
+    // extension, and whether an existing file of that name is replaced.
+    CString m_pendingStem;
+    bool m_pendingOverwrite = false;
 };

@@ -12,6 +12,7 @@ const DLGITEMTEMPLATE kResizeingItems[] = {
     {SS_LEFT, 0, 16, 12, 140, 8, kNoId, WC_STATIC, "ファイルをリサイズしています。", nullptr},
     {SS_CENTER, 0, 14, 28, 160, 8, IDC_RESIZE_FILENAME, WC_STATIC, "", nullptr},
     {PBS_SMOOTH | WS_BORDER, 0, 14, 44, 160, 10, IDC_RESIZE_PROGRESS, PROGRESS_CLASS, "", nullptr},
+    {SS_CENTER, 0, 14, 57, 160, 8, IDC_RESIZE_COUNT, WC_STATIC, "", nullptr},
 };
 
 const DLGTEMPLATE kResizeing = {

@@ -7,5 +7,8 @@
 #define IDC_RESIZE_PROGRESS 1028
 #define IDC_LOADERR_LIST 1029
 
+// The progress window's count of photos in a batch ("which of how many").
+#define IDC_RESIZE_COUNT 1900
+
 // Registers both templates with the GUI layer; called once at start-up.
 void RegisterProgressDialogResources();

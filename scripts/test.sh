@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in an optimised build with warnings
-# as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer; and
+# the photo and document tests, which run photo pipelines on worker threads,
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,4 +22,13 @@ if [ "${QS_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan.supp \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+
+if [ "${QS_SKIP_TSAN:-0}" != 1 ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQS_TSAN=ON
+  cmake --build build-tsan -j "$jobs" --target photo_tests doc_tests qs_mapi_recorder \
+    IK5COM IK5FILE IK5PRINT IK5EFFECT
+  for t in photo_tests doc_tests; do
+    TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/$t --gtest_brief=1
+  done
 fi

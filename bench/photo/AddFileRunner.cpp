@@ -12,6 +12,10 @@
 namespace fs = std::filesystem;
 
 AddFileRunner::AddFileRunner(int box) {
+    // The document reaches the window layer (its views, message boxes): with no
+    // display, the toolkit runs offscreen instead of aborting, so that the
+    // scratch folder below is always removed again.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     m_scratch = fs::temp_directory_path().string() + "/qs_addfile." + std::to_string(::getpid());
     fs::create_directories(m_scratch + "/tmp");
     setenv("TMPDIR", (m_scratch + "/tmp").c_str(), 1);

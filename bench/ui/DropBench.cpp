@@ -1,7 +1,9 @@
 // Adding photos by drop, measured end to end: from the drop to the last
 // thumbnail painted, against the resize pipeline alone on the same photos
-// (each photo's Prepare without any window), and how long Cancel takes to
-// stop a running drop.
+// (each photo's Prepare without any window, one after the other on one
+// thread), how much of the machine the drop kept busy, the longest time the
+// window went without handling a message, and how long Cancel takes to stop a
+// running drop.
 //
 //   QS_PHOTOS=<folder of photos> build/bin/ui_drop_bench [count]
 //
@@ -32,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +81,18 @@ std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, in
     return copies;
 }
 
+// The longest time between two messages the user-interface thread handled
+// during a drop: a thread timer fires every kProbePeriod ms, and each firing
+// notes how long it has been since the one before.
+constexpr UINT kProbePeriod = 5;
+Clock::time_point LastProbe;
+double LongestGap = 0;
+void ProbeGap(HWND, UINT, UINT_PTR, DWORD) {
+    const auto now = Clock::now();
+    LongestGap = std::max(LongestGap, Milliseconds(now - LastProbe));
+    LastProbe = now;
+}
+
 // Posts a Cancel press to the progress dialog once, after a delay, and notes when.
 Clock::time_point CancelPressedAt;
 void PressCancel(HWND, UINT, UINT_PTR id, DWORD) {
@@ -101,6 +116,9 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 50;
     const fs::path work = fs::temp_directory_path() / ("qs-drop-bench-" + std::to_string(getpid()));
     const std::vector<std::string> files = CopyPhotos(photos, work / "photos", count);
+    // The resized files go to the temporary folder: a private one, removed at the end.
+    fs::create_directories(work / "tmp");
+    setenv("TMPDIR", (work / "tmp").c_str(), 1);
 
     ProgramFolder = GetProgramFolder(); // the imaging libraries live beside the program
     IniFilePath = PathJoin((work).string().c_str(), "Quillsnap.ini");
@@ -152,12 +170,15 @@ int main(int argc, char** argv) {
 
     CStringArray paths;
     paths.Add(CString((work / "photos").string().c_str()));
+    const UINT_PTR probe = SetTimer(nullptr, 0, kProbePeriod, &ProbeGap);
     const auto start = Clock::now();
+    LastProbe = start;
     const double startCpu = CpuMilliseconds();
     view->AddDroppedPaths(paths);
     view->UpdateWindow(); // the last thumbnail painted
     const auto dropped = Clock::now() - start;
     const double droppedCpu = CpuMilliseconds() - startCpu;
+    KillTimer(nullptr, probe);
     pipeline = (pipeline + runPipeline()) / 2;
     pipelineCpu /= 2;
 
@@ -169,6 +190,11 @@ int main(int argc, char** argv) {
                 100.0 * (Milliseconds(dropped) / Milliseconds(pipeline) - 1.0));
     std::printf("CPU time: pipeline %.1f ms, drop %.1f ms, overhead %.1f%%\n", pipelineCpu,
                 droppedCpu, 100.0 * (droppedCpu / pipelineCpu - 1.0));
+    std::printf("CPU utilisation of the drop: %.2f cores\n", droppedCpu / Milliseconds(dropped));
+    std::printf("longest gap between two handled messages: %.1f ms\n", LongestGap);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
     // Cancel: the list emptied, then a drop cancelled 300 ms in.
     while (doc->Items.GetSize() > 0)

@@ -2,6 +2,7 @@
 """Adding 50 photos by drop, side by side with the peer tools on the same photos.
 
     /usr/bin/python3 bench/ui/drop_vs_peers.py BUILD_BIN [PHOTO_DIR] [--count 50] [--reps 3]
+        [--baseline OTHER_BUILD_BIN]
 
 BUILD_BIN holds ui_drop_bench and the imaging libraries (a Release build with
 QS_BUILD_BENCH=ON). PHOTO_DIR defaults to shared/testdata/photos beside the
@@ -14,11 +15,18 @@ random order:
 * each peer of the shared peer benchmark (job 560, single-threaded, its exact
   command lines), one process per photo, summed over the photos;
 * the peers' one-process-for-all-photos forms where the tool has one
-  (vipsthumbnail with many inputs, Pillow's batch job).
+  (vipsthumbnail with many inputs, Pillow's batch job);
+* with --baseline, the ui_drop_bench of another build (an earlier version of
+  the program) as one more runner, "baseline".
 
-Printed: the median over repetitions of each, and the ratios of the drop to
-the fastest peer and of the drop to the pipeline alone. The machine is shared:
-read the ratios, not the milliseconds.
+Printed: the median over repetitions of each, with the load average (1 min)
+taken just before each run, and the ratios of the drop to the fastest peer, to
+the pipeline alone and to the baseline; the drop's CPU utilisation (cores) and
+the longest time the window went without handling a message. The machine is
+shared: read the ratios, not the milliseconds.
+
+PEER_BENCH names the shared harness's folder (default: shared/tools/peer-bench
+beside the repository).
 """
 import argparse
 import os
@@ -33,7 +41,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-PEER_BENCH = os.path.join(os.path.dirname(REPO), "shared", "tools", "peer-bench")
+PEER_BENCH = os.environ.get("PEER_BENCH",
+                            os.path.join(os.path.dirname(REPO), "shared", "tools", "peer-bench"))
 sys.path.insert(0, PEER_BENCH)
 import bench as peer  # noqa: E402  (the shared harness: peers, photos, runner)
 
@@ -72,10 +81,21 @@ def run_program(binary, folder, count):
     added = int(re.search(r"photos: (\d+) added", text).group(1))
     if added != count:
         raise SystemExit(f"ui_drop_bench added {added} of {count} photos:\n{text}")
-    drop = float(re.search(r"drop to last thumbnail painted: ([\d.]+) ms", text).group(1))
-    pipeline = float(re.search(r"pipeline alone: ([\d.]+) ms", text).group(1))
-    cancel = float(re.search(r"cancel: stopped ([\d.]+) ms", text).group(1))
-    return {"drop": drop, "pipeline": pipeline, "cancel": cancel}
+    out = {}
+    for key, pattern in (("drop", r"drop to last thumbnail painted: ([\d.]+) ms"),
+                         ("pipeline", r"pipeline alone: ([\d.]+) ms"),
+                         ("cancel", r"cancel: stopped ([\d.]+) ms"),
+                         ("cores", r"CPU utilisation of the drop: ([\d.]+) cores"),
+                         ("gap", r"longest gap between two handled messages: ([\d.]+) ms"),
+                         ("rss", r"peak RSS: ([\d.]+) MB")):
+        m = re.search(pattern, text)
+        if m:
+            out[key] = float(m.group(1))
+    if "cores" not in out:  # an earlier build prints the CPU time only
+        m = re.search(r"CPU time: pipeline [\d.]+ ms, drop ([\d.]+) ms", text)
+        if m:
+            out["cores"] = float(m.group(1)) / out["drop"]
+    return out
 
 
 def run_peer_per_photo(name, photos, out):
@@ -114,6 +134,7 @@ def main():
     ap.add_argument("--reps", type=int, default=3)
     ap.add_argument("--peers", default="vips,gm-hint,im-hint,pil-draft")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--baseline", help="BUILD_BIN of another build, run as runner 'baseline'")
     args = ap.parse_args()
 
     binary = os.path.join(args.bin, "ui_drop_bench")
@@ -127,20 +148,28 @@ def main():
         samples = {}
         jobs = [("quillsnap drop", None)] + [(f"{n} per photo", n) for n in peers] + \
                [(f"{n} one process", n) for n in ("vips", "pil-draft") if n in peers]
+        if args.baseline:
+            jobs.append(("baseline drop", "baseline"))
+        loads = {}
         for rep in range(args.reps):
             order = jobs[:]
             rng.shuffle(order)
             for label, name in order:
                 out = os.path.join(work, "out")
                 os.makedirs(out, exist_ok=True)
-                if name is None:
-                    r = run_program(binary, folder, args.count)
+                load = os.getloadavg()[0]
+                if name is None or name == "baseline":
+                    prefix = "quillsnap" if name is None else "baseline"
+                    exe = binary if name is None else os.path.join(args.baseline, "ui_drop_bench")
+                    r = run_program(exe, folder, args.count)
                     for k, v in r.items():
-                        samples.setdefault(f"quillsnap {k}", []).append(v)
-                elif label.endswith("per photo"):
-                    samples.setdefault(label, []).append(run_peer_per_photo(name, photos, out))
+                        samples.setdefault(f"{prefix} {k}", []).append(v)
+                        loads.setdefault(f"{prefix} {k}", []).append(load)
                 else:
-                    samples.setdefault(label, []).append(run_batch(name, photos, out))
+                    ms = (run_peer_per_photo(name, photos, out) if label.endswith("per photo")
+                          else run_batch(name, photos, out))
+                    samples.setdefault(label, []).append(ms)
+                    loads.setdefault(label, []).append(load)
                 shutil.rmtree(out, ignore_errors=True)
             print(f"repetition {rep + 1} of {args.reps} done", file=sys.stderr)
 
@@ -149,17 +178,32 @@ def main():
         print(f"{args.count} photos ({len(set(os.path.basename(f).split('_', 1)[1] for f in files))}"
               f" distinct) from {args.photos}, box {BOX}, {args.reps} repetitions, "
               f"load average {os.getloadavg()[0]:.1f}")
-        print(f"{'runner':<28}{'ms (median)':>14}{'x drop':>10}")
+        extras = ("cancel", "cores", "gap", "rss")
+        print(f"{'runner':<28}{'ms (median)':>14}{'x drop':>10}{'load avg':>10}")
         for k in sorted(med, key=med.get):
-            if k == "quillsnap cancel":
+            if k.split(" ", 1)[1] in extras:
                 continue
-            print(f"{k:<28}{med[k]:>14.1f}{med[k] / drop:>10.2f}")
+            print(f"{k:<28}{med[k]:>14.1f}{med[k] / drop:>10.2f}"
+                  f"{statistics.median(loads[k]):>10.1f}")
         fastest = min((k for k in med if k.endswith("per photo") or k.endswith("one process")),
                       key=med.get)
         print(f"drop / fastest peer ({fastest}): {drop / med[fastest]:.2f}")
         print(f"drop / pipeline alone: {drop / med['quillsnap pipeline']:.3f} "
               f"(program overhead {100 * (drop / med['quillsnap pipeline'] - 1):+.1f}%)")
         print(f"cancel stopped the drop {med['quillsnap cancel']:.1f} ms after the press")
+        for prefix in ("quillsnap", "baseline"):
+            if f"{prefix} drop" not in med:
+                continue
+            parts = [f"{prefix}: CPU utilisation {med[prefix + ' cores']:.2f} cores"]
+            if f"{prefix} gap" in med:
+                parts.append(f"longest gap between handled messages {med[prefix + ' gap']:.1f} ms")
+            if f"{prefix} rss" in med:
+                parts.append(f"peak RSS {med[prefix + ' rss']:.0f} MB")
+            print(", ".join(parts))
+        if "baseline drop" in med:
+            print(f"drop / baseline drop: {drop / med['baseline drop']:.2f}; pipeline alone / "
+                  f"baseline pipeline alone: "
+                  f"{med['quillsnap pipeline'] / med['baseline pipeline']:.3f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

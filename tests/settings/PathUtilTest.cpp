@@ -39,6 +39,7 @@ TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
     char exe[4096];
     GetModuleFileName(nullptr, exe, sizeof exe);
     // The running test program lies in that folder, whatever its name.
+    EXPECT_EQ(std::string(PathFolder(exe)), std::string(folder));
     EXPECT_TRUE(std::filesystem::exists(std::string(PathJoin(folder, PathFileName(exe)))));
     DWORD ms = 0, ls = 0;
     ASSERT_TRUE(GetFileVersion(exe, ms, ls));

@@ -38,18 +38,28 @@ void CResizeingDialog::OnCancel() {
     CDialog::OnCancel();
 }
 
-void CResizeingDialog::DispatchOnePendingMessage() {
+bool CResizeingDialog::DispatchOnePendingMessage() {
     // Keys go straight to their windows: no dialog keyboard handling here.
     MSG msg;
     if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        return;
+        return false;
     if (msg.message == WM_QUIT) {
         // Not ours to consume: the main loop must still see it and end.
         ::PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
+        return false;
     }
     ::TranslateMessage(&msg);
     ::DispatchMessage(&msg);
+    return true;
+}
+
+void CResizeingDialog::ShowCount(int current, int total) {
+    if (!GetSafeHwnd())
+        return;
+    CString text;
+    text.Format("%d 枚中 %d 枚目", total, current);
+    SetDlgItemText(IDC_RESIZE_COUNT, text);
+    UpdateWindow();
 }
 
 void CResizeingDialog::SetBar(int value) {

@@ -20,12 +20,16 @@ public:
     void StartFile(const char* path) override;
     bool ReportProgress(int value) override;
     void CloseWindow() override;
+    // Shows which photo of how many is being made, e.g. "50 枚中 3 枚目".
+    void ShowCount(int current, int total);
+    // Dispatches one pending message of the thread, as each report does;
+    // false when there was none.
+    bool DispatchOnePendingMessage();
 
     CWnd m_progress;
     int m_shownBar = -1; // the bar's position last drawn
 
 private:
-    void DispatchOnePendingMessage();
     void SetBar(int value);
 };
 

@@ -87,6 +87,8 @@ private:
     void InvalidateItem(int index);
     void MoveSelection(int index);
     void SetStatusText(const char* text);
+    // Refreshes the status bar's photo count and total size now.
+    void UpdateStatusCounts();
     void SetIdleStatusText();
     void OpenLink(int index);
     void RefreshLastFolderLink();

@@ -94,6 +94,14 @@ TEST_F(ProgressDialogTest, StartFileShowsTheNameAndResetsTheBar) {
     EXPECT_EQ(BarPosition(), 0);
 }
 
+TEST_F(ProgressDialogTest, ABatchShowsWhichPhotoOfHowMany) {
+    EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_COUNT), "") << "empty for one photo";
+    m_dialog->StartFile("/photos/IMG_0003.JPG");
+    m_dialog->ShowCount(3, 200);
+    EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_COUNT), "200 枚中 3 枚目");
+    EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_FILENAME), "IMG_0003.JPG");
+}
+
 TEST_F(ProgressDialogTest, EachReportDispatchesOnePendingMessage) {
     HWND probe = MakeProbeWindow();
     ASSERT_NE(probe, nullptr);

@@ -1,0 +1,193 @@
+#include "photo/PhotoJob.h"
+
+#include "photo/IK5Library.h"
+#include "photo/PhotoItem.h"
+#include "photo/PhotoProgress.h"
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The job the calling thread runs: the library's progress callbacks carry no
+// argument of their own, so they find their job here.
+thread_local CPhotoJob* t_job = nullptr;
+
+class CCurrentJob {
+public:
+    explicit CCurrentJob(CPhotoJob& job) : m_previous(t_job) { t_job = &job; }
+    ~CCurrentJob() { t_job = m_previous; }
+    CCurrentJob(const CCurrentJob&) = delete;
+    CCurrentJob& operator=(const CCurrentJob&) = delete;
+
+private:
+    CPhotoJob* m_previous;
+};
+
+// A job on the user-interface thread reports to the progress window as the
+// pipeline always did; a job on a worker only records its position and reads
+// the stop request.
+int Report(PhotoPhase phase, SHORT percent) {
+    CPhotoJob* job = t_job;
+    if (!job || job->ReportToWindow)
+        return ReportPhaseProgress(phase, percent);
+    job->Progress.store(static_cast<int>(phase) * 100 + percent, std::memory_order_relaxed);
+    return job->Cancel.load(std::memory_order_relaxed) ? 0 : 1;
+}
+
+BOOL DecodeProgress(SHORT percent) {
+    return Report(PHASE_DECODE, percent);
+}
+BOOL ScaleProgress(SHORT percent) {
+    return Report(PHASE_SCALE, percent);
+}
+BOOL RotateProgress(SHORT percent) {
+    return Report(PHASE_ROTATE, percent);
+}
+BOOL EncodeProgress(SHORT percent) {
+    return Report(PHASE_ENCODE, percent);
+}
+
+// Releases an intermediate image: only its first handle names pixels.
+void ReleaseImage(IK5IMAGE& image) {
+    if (image.First)
+        IK5FreeMemory(image.First);
+    image = IK5IMAGE{};
+}
+
+void ReleaseBothHandles(IK5IMAGE& image) {
+    if (image.First)
+        IK5FreeMemory(image.First);
+    if (image.Second)
+        IK5FreeMemory(image.Second);
+    image = IK5IMAGE{};
+}
+
+bool IsJpegType(int typeCode) {
+    return typeCode == IK5_TYPE_JPEG || typeCode == IK5_TYPE_JPEG_PROGRESSIVE;
+}
+
+int AtLeastOne(int value) {
+    return value < 1 ? 1 : value;
+}
+
+int FileSizeOf(const std::string& path) {
+    IK5FILEINFO info{};
+    if (IK5FileType(path.c_str(), 0, &info))
+        return info.FileSize;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error)
+        return 0;
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+}
+
+void MakeThumbnail(CPhotoJob& job, const IK5IMAGE& image) {
+    const SIZE box = FitSize(job.ResizedWidth, job.ResizedHeight, CPhotoItem::kThumbnailBox,
+                             CPhotoItem::kThumbnailBox);
+    job.ThumbnailWidth = AtLeastOne(box.cx);
+    job.ThumbnailHeight = AtLeastOne(box.cy);
+    job.Thumbnail = IK5Resize(&image, job.ThumbnailWidth, job.ThumbnailHeight,
+                              IK5_RESIZE_HIGH_QUALITY, nullptr, 0, 0, 0);
+}
+
+// Decodes, scales, turns, converts and encodes into the work file; the thumbnail
+// of the final image on success.
+bool MakeWorkFile(CPhotoJob& job) {
+    const char* source = job.SourcePath.c_str();
+    IK5IMAGE decoded{IK5FileLoad(source, 0, DecodeProgress, 0, 0, 0), 0};
+    if (!decoded.First)
+        return false;
+
+    const CPhotoJobSettings& s = job.Settings;
+    const SIZE target = ComputeResizedSize(s, job.Info.Width, job.Info.Height, job.Rotation);
+    job.ResizedWidth = target.cx;
+    job.ResizedHeight = target.cy;
+    const bool quarterTurn = job.Rotation == 1 || job.Rotation == 3;
+
+    if (s.OriginalImage && IsJpegType(job.Info.TypeCode) && job.Rotation == 0) {
+        std::error_code error;
+        const bool copied =
+            fs::copy_file(source, job.WorkPath, fs::copy_options::overwrite_existing, error) &&
+            !error;
+        if (copied) {
+            job.ResizedSize = FileSizeOf(job.WorkPath);
+            MakeThumbnail(job, decoded);
+        }
+        ReleaseImage(decoded);
+        return copied;
+    }
+
+    IK5IMAGE image = IK5Resize(&decoded, quarterTurn ? target.cy : target.cx,
+                               quarterTurn ? target.cx : target.cy, IK5_RESIZE_HIGH_QUALITY,
+                               ScaleProgress, 0, 0, 0);
+    if (job.Rotation != 0) {
+        IK5IMAGE turned =
+            IK5Rotation(&image, -9000 * job.Rotation, 0, 0, 0, 0, 0, 0, 0, RotateProgress, 0, 0, 0);
+        ReleaseImage(image);
+        image = turned;
+    }
+    ReleaseImage(decoded);
+
+    if (job.Info.BitsPerPixel != 24 && image.First) {
+        const IK5HANDLE converted = IK5ConvertColor(image.First, 24, 1, 0, 0, 0, 0, 0, 0);
+        IK5FreeMemory(image.First);
+        image.First = converted;
+    }
+
+    const bool written =
+        image.First && IK5JpegFileSave(job.WorkPath.c_str(), image.First, 0, s.Quality * 10, 0, "",
+                                       EncodeProgress, 0, 0, 0);
+    if (written) {
+        job.ResizedSize = FileSizeOf(job.WorkPath);
+        MakeThumbnail(job, image);
+    }
+    ReleaseImage(image);
+    return written;
+}
+
+} // namespace
+
+CPhotoJob::~CPhotoJob() {
+    ReleaseBothHandles(Thumbnail);
+    DiscardWorkFile();
+}
+
+IK5IMAGE CPhotoJob::TakeThumbnail() {
+    const IK5IMAGE thumbnail = Thumbnail;
+    Thumbnail = IK5IMAGE{};
+    return thumbnail;
+}
+
+void CPhotoJob::DiscardWorkFile() {
+    if (WorkPath.empty())
+        return;
+    std::error_code error;
+    fs::remove(WorkPath, error);
+}
+
+void RunPhotoJob(CPhotoJob& job) {
+    CCurrentJob current(job);
+    job.InfoRead = !job.ReadInfo || IK5FileType(job.SourcePath.c_str(), 0, &job.Info) != FALSE;
+    if (job.InfoRead) {
+        job.Written = MakeWorkFile(job);
+        // A pipeline that failed half-way leaves nothing behind.
+        if (!job.Written)
+            job.DiscardWorkFile();
+    }
+    job.Done.store(true, std::memory_order_release);
+}
+
+std::string MakeWorkFilePath(const std::string& folder) {
+    static std::atomic<unsigned> counter{0};
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += ".quillsnap-" + std::to_string(::getpid()) + "-" +
+            std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
+    return path;
+}

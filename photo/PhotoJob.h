@@ -1,0 +1,72 @@
+// One photo's resize pipeline as a job on plain data: the source file's
+// information, decode, fit, turn, colour conversion, JPEG encoding (or the
+// unchanged copy) into a private work file, and the thumbnail. A job touches
+// no object of the program and no window, so that several can run at once on
+// worker threads; the photo item hands its data in and takes the result back
+// on the user-interface thread (CPhotoItem::StartPrepare, FinishPrepare).
+#pragma once
+
+#include "IK5.h"
+
+#include <atomic>
+#include <string>
+
+// The size rules and encoding settings a job needs, copied from the settings.
+struct CPhotoJobSettings {
+    bool Width = true;
+    bool Height = true;
+    bool Expand = false;
+    bool OriginalImage = false;
+    int WidthValue = 560;
+    int HeightValue = 560;
+    int Quality = 7;
+};
+
+class CPhotoJob {
+public:
+    CPhotoJob() = default;
+    // Frees a thumbnail nobody took and deletes a work file nobody renamed.
+    ~CPhotoJob();
+    CPhotoJob(const CPhotoJob&) = delete;
+    CPhotoJob& operator=(const CPhotoJob&) = delete;
+
+    // Input, set before the job runs.
+    std::string SourcePath;
+    // The file the job writes; the item renames it to its resized path.
+    std::string WorkPath;
+    int Rotation = 0;
+    // Read the source file's information first (a new photo), or take it as given.
+    bool ReadInfo = true;
+    IK5FILEINFO Info{};
+    CPhotoJobSettings Settings;
+    // Report to the current progress window (a job run on the user-interface
+    // thread) instead of through Progress and Cancel below.
+    bool ReportToWindow = false;
+
+    // Output.
+    bool InfoRead = false;
+    bool Written = false;
+    int ResizedWidth = 0;
+    int ResizedHeight = 0;
+    int ResizedSize = 0;
+    IK5IMAGE Thumbnail{};
+    int ThumbnailWidth = 0;
+    int ThumbnailHeight = 0;
+
+    // Shared with the thread that runs the job: the pipeline's position (0-400)
+    // and the request to stop; Done is set last, when the output is complete.
+    std::atomic<int> Progress{0};
+    std::atomic<bool> Cancel{false};
+    std::atomic<bool> Done{false};
+
+    // Gives the thumbnail to the caller; the job no longer frees it.
+    IK5IMAGE TakeThumbnail();
+    // Deletes the work file if it is there.
+    void DiscardWorkFile();
+};
+
+// Runs the whole pipeline of job on the calling thread.
+void RunPhotoJob(CPhotoJob& job);
+
+// A name for a work file in folder that no other job of this process uses.
+std::string MakeWorkFilePath(const std::string& folder);

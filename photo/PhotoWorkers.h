@@ -1,0 +1,44 @@
+// A small pool of worker threads that run photo pipeline jobs (CPhotoJob), as
+// many as the machine has cores. The user-interface thread starts jobs and
+// reads each job's Done flag; the workers touch nothing but the jobs.
+#pragma once
+
+#include "photo/PhotoJob.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CPhotoWorkers {
+public:
+    // threads 0: one per core.
+    explicit CPhotoWorkers(int threads = 0);
+    // Jobs not started yet are dropped (marked done, not run); running ones
+    // are waited for.
+    ~CPhotoWorkers();
+    CPhotoWorkers(const CPhotoWorkers&) = delete;
+    CPhotoWorkers& operator=(const CPhotoWorkers&) = delete;
+
+    int ThreadCount() const { return static_cast<int>(m_threads.size()); }
+    // Queues job; the first idle worker runs it.
+    void Start(std::shared_ptr<CPhotoJob> job);
+    // Asks every queued and running job to stop: queued ones are marked done
+    // without running, running ones fail at their next progress report.
+    void CancelAll();
+    // Waits until a job finishes or milliseconds pass, whichever is first.
+    void WaitForAnyDone(int milliseconds);
+
+private:
+    void Run(std::stop_token stop);
+
+    std::mutex m_lock;
+    std::condition_variable_any m_work;
+    std::condition_variable m_finished;
+    std::deque<std::shared_ptr<CPhotoJob>> m_queue;
+    std::vector<std::shared_ptr<CPhotoJob>> m_running;
+    unsigned m_doneCount = 0;
+    std::vector<std::jthread> m_threads;
+};
