@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -142,10 +143,27 @@ BOOL FileType(const char* path, IK5FILEINFO* info) {
     return TRUE;
 }
 
+// The mode a new file of the user's gets. The umask is read from the process status rather
+// than set and restored, which would let a file another thread creates meanwhile be made 0666.
 mode_t CreationMode() {
     static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
+        mode_t mask = 022;
+        bool found = false;
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (!found && std::fgets(line, sizeof line, status)) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    mask = mode_t(value);
+                    found = true;
+                }
+            }
+            std::fclose(status);
+        }
+        if (!found) { // kernels before 4.7: only at first use, before any worker runs
+            mask = ::umask(0);
+            ::umask(mask);
+        }
         return mode_t(0666 & ~mask);
     }();
     return mode;
