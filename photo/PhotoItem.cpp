@@ -1,5 +1,6 @@
 #include "photo/PhotoItem.h"
 
+#include "FolderFlush.h"
 #include "WinBase.h"
 #include "photo/IK5Library.h"
 #include "photo/PhotoProgress.h"
@@ -8,9 +9,17 @@
 
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
+
+// A resized photo is its owner's only, like a copied one: it may still show where and when it
+// was taken. The imaging library writes it with the mode of any new file and flushes the file;
+// its new name reaches the disk with the folder.
+bool MakePrivateAndFlush(const char* path) {
+    return ::chmod(path, 0600) == 0 && FlushFolderOf(path);
+}
 
 // Resized files held by the items alive at the moment. With the Resize folder
 // an existing file of the same name is overwritten on purpose (a stale result
@@ -250,9 +259,11 @@ bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings) {
         image.First = converted;
     }
 
-    const bool written =
+    bool written =
         image.First && IK5JpegFileSave(Resized.Path, image.First, 0, settings.Quality * 10, 0, "",
                                        EncodeProgress, 0, 0, 0);
+    if (written && !MakePrivateAndFlush(Resized.Path))
+        written = false;
     if (written) {
         Resized.Size = FileSizeOf(Resized.Path);
         MakeThumbnail(image);
