@@ -186,7 +186,7 @@ TEST_F(AddressHistoryTest, SaveKilledAtRandomLeavesTheOldOrTheNewFileWhole) {
     const std::string older = TempDir::ReadBytes(DatPath());
     int bad = 0;
     RunKillLoop(
-        60, 3000,
+        60,
         [](unsigned i) {
             CAddressHistory h;
             SaveTagged(h, i % 2 ? "old" : "new", i % 2 ? 3 : 5);

@@ -191,7 +191,7 @@ TEST_F(SetupInfoTest, SaveKilledAtRandomLeavesTheOldOrTheNewRecord) {
     }
     int mixed = 0;
     RunKillLoop(
-        60, 4000,
+        60,
         [](unsigned i) {
             CSetupInfo s;
             Apply(s, kStates[i % 2]);
