@@ -1,11 +1,29 @@
 #include "address/AddressHistory.h"
 
+#include "File.h"
+
 #include "mail/MapiMail.h"
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include <string>
+
+namespace {
+// A file that keeps what is written to it in memory.
+class CBytesFile : public CFile {
+public:
+    void Write(const void* buffer, UINT count) override {
+        m_bytes.append(static_cast<const char*>(buffer), count);
+    }
+    void Flush() override {}
+    void Close() override {}
+    void Abort() override {}
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+} // namespace
 
 CAddressHistory::~CAddressHistory() {
     DeleteAll();
@@ -48,36 +66,28 @@ bool CAddressHistory::LoadFromFile() {
     return true;
 }
 
-void CAddressHistory::SaveToFile() {
-    CString path = FilePath();
-    // Written beside the file and renamed over it, so that a failed write never
-    // leaves a cut history; where no new file can be made there, written in place.
-    CString temp = path + ".tmp";
-    CFile file;
-    bool renameAfter =
-        file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    if (!renameAfter &&
-        !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
-        DeleteAll();
-        return;
-    }
+bool CAddressHistory::SaveToFile() {
+    // The sets are stored in memory first and the file replaced in one step (a new file beside
+    // it, flushed, renamed over it): a crash, a full disk or a folder without room for the new
+    // file leaves the old history whole, never an empty or cut one.
+    CBytesFile bytes;
     bool ok = true;
     try {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&bytes, CArchive::store, 4096);
         INT_PTR first = m_sets.GetSize() > kMaxSets ? m_sets.GetSize() - kMaxSets : 0;
         for (INT_PTR i = first; i < m_sets.GetSize(); ++i)
             m_sets[i]->Serialize(ar);
         ar.Close();
-        file.Close();
     } catch (const CException&) {
         ok = false;
-        file.Abort();
     }
-    if (renameAfter) {
-        if (!ok || std::rename(temp, path) != 0)
-            ::unlink(temp);
-    }
+    const CString path = FilePath();
+    if (ok)
+        ok = WriteFileAtomically(path, bytes.Bytes().data(), bytes.Bytes().size()) != FALSE;
+    if (!ok)
+        ReportSaveFailure(kHistoryNotSaved, path);
     DeleteAll();
+    return ok;
 }
 
 void CAddressHistory::AddSet(CRecipientSet* set) {

@@ -7,6 +7,9 @@
 
 class CMapiMail;
 
+// What the user is told when the history cannot be written.
+inline constexpr char kHistoryNotSaved[] = "宛先の履歴を保存できませんでした。";
+
 class CAddressHistory {
 public:
     static constexpr int kMaxSets = 20;
@@ -20,9 +23,11 @@ public:
     // false when the file exists but cannot be opened. A damaged file keeps the
     // sets read before the damage.
     bool LoadFromFile();
-    // Writes the newest 20 sets and empties the list, whether or not the file
-    // could be written.
-    void SaveToFile();
+    // Writes the newest 20 sets as one replacement of the file and empties the list, whether
+    // or not the file could be written. False when it could not (a full disk, a folder the
+    // user may not write, another open holding the file exclusively): the old file is then
+    // left whole and the user has been told (once per run).
+    bool SaveToFile();
     // Takes ownership. An empty set is deleted; an equal older set is removed,
     // and the set becomes the newest.
     void AddSet(CRecipientSet* set);

@@ -125,3 +125,13 @@ void CCsvFile::WriteRow(const CStringArray& fields) {
     std::string line = FormatLine(fields, m_quoteAll);
     Write(line.data(), static_cast<UINT>(line.size()));
 }
+
+bool CCsvFile::SaveRows(const char* path, const std::vector<CStringArray>& rows, bool quoteAll) {
+    std::string bytes;
+    for (const CStringArray& fields : rows) {
+        std::string line = FormatLine(fields, quoteAll);
+        line.insert(line.size() - 1, 1, '\r');
+        bytes += line;
+    }
+    return WriteFileAtomically(path, bytes.data(), bytes.size()) != FALSE;
+}

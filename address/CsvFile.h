@@ -6,6 +6,9 @@
 #include "Collections.h"
 #include "File.h"
 
+#include <string>
+#include <vector>
+
 class CCsvFile : public CStdioFile {
 public:
     // Reads the next row; false at end of file. An empty line gives no fields.
@@ -17,6 +20,11 @@ public:
     // Splits one line into fields (exposed for the parser's tests).
     static void ParseLine(const std::string& line, CStringArray& fields);
     static std::string FormatLine(const CStringArray& fields, bool quoteAll);
+    // Writes the rows as the whole file, with CR LF line ends, in one replacement of the file
+    // (a new file beside it, flushed to the disk and renamed over it; the permission bits of
+    // the old file are kept): a crash or a full disk leaves the old file or the new one, never
+    // a cut one. False with GetLastError set when the file could not be written.
+    static bool SaveRows(const char* path, const std::vector<CStringArray>& rows, bool quoteAll);
 
     bool m_quoteAll = false;
 

@@ -103,6 +103,8 @@ BOOL CQuillsnapApp::InitInstance() {
     if (ProgramFolder.IsEmpty())
         ProgramFolder = GetProgramFolder();
     IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
+    // A settings or history file that cannot be written is said once, not dropped silently.
+    SetSaveFailureHandler([](const char* text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); });
     InstallHooks();
     LoadIK5Library(); // missing libraries only make photo operations fail
     ConnectImageDrawing();

@@ -1,5 +1,6 @@
 #include "photo/PhotoItem.h"
 
+#include "FolderFlush.h"
 #include "WinBase.h"
 #include "photo/IK5Library.h"
 #include "photo/PhotoProgress.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -186,6 +188,8 @@ bool CPhotoItem::TakeJobResult(CPhotoJob& job) {
     std::error_code error;
     if (job.Written)
         std::filesystem::rename(job.WorkPath, std::string(Resized.Path), error);
+    if (job.Written && !error)
+        FlushFolderOf(Resized.Path); // the new name reaches the disk with its folder
     if (!job.Written || error) {
         job.DiscardWorkFile();
         ForgetResizedPath();

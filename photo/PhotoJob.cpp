@@ -5,7 +5,9 @@
 #include "photo/PhotoProgress.h"
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -95,6 +97,20 @@ void MakeThumbnail(CPhotoJob& job, const IK5IMAGE& image) {
                               IK5_RESIZE_HIGH_QUALITY, nullptr, 0, 0, 0);
 }
 
+// The work file is its owner's only (a resized photo, or the untouched original with its EXIF
+// and GPS data, is as private as in the user's temporary folder on Windows), and its bytes are
+// on the disk before it gets its name.
+bool MakePrivateAndDurable(const std::string& path) {
+    if (::chmod(path.c_str(), 0600) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 // Decodes, scales, turns, converts and encodes into the work file; the thumbnail
 // of the final image on success.
 bool MakeWorkFile(CPhotoJob& job) {
@@ -113,7 +129,7 @@ bool MakeWorkFile(CPhotoJob& job) {
         std::error_code error;
         const bool copied =
             fs::copy_file(source, job.WorkPath, fs::copy_options::overwrite_existing, error) &&
-            !error;
+            !error && MakePrivateAndDurable(job.WorkPath);
         if (copied) {
             job.ResizedSize = FileSizeOf(job.WorkPath);
             MakeThumbnail(job, decoded);
@@ -139,9 +155,10 @@ bool MakeWorkFile(CPhotoJob& job) {
         image.First = converted;
     }
 
-    const bool written =
-        image.First && IK5JpegFileSave(job.WorkPath.c_str(), image.First, 0, s.Quality * 10, 0, "",
-                                       EncodeProgress, 0, 0, 0);
+    const bool written = image.First &&
+                         IK5JpegFileSave(job.WorkPath.c_str(), image.First, 0, s.Quality * 10, 0,
+                                         "", EncodeProgress, 0, 0, 0) &&
+                         MakePrivateAndDurable(job.WorkPath);
     if (written) {
         job.ResizedSize = FileSizeOf(job.WorkPath);
         MakeThumbnail(job, image);

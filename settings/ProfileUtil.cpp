@@ -3,8 +3,13 @@
 #include "Collections.h"
 #include "Profile.h"
 #include "TextCodec.h"
+#include "WinBase.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 CString ProgramFolder;
@@ -19,7 +24,56 @@ CString ReadRaw(const char* section, const char* key, const char* defaultText, c
     DWORD n = GetPrivateProfileString(section, key, defaultText, buffer.data(), kReadLimit, file);
     return CString(buffer.data(), static_cast<int>(n));
 }
+
+bool Write(const char* section, const char* key, const char* value, const char* file) {
+    if (WritePrivateProfileString(section, key, value, file))
+        return true;
+    ReportSaveFailure(kSettingsNotSaved, file);
+    return false;
+}
+
+SaveFailureHandler g_saveFailureHandler = nullptr;
+
+std::set<std::string>& ReportedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+
+const char* FailureReason(DWORD error) {
+    switch (error) {
+    case ERROR_DISK_FULL:
+        return "ディスクの空き容量が足りません。";
+    case ERROR_ACCESS_DENIED:
+        return "ファイルまたはフォルダに書き込む権限がありません。";
+    case ERROR_SHARING_VIOLATION:
+        return "ファイルがほかで使用されています。";
+    default:
+        return nullptr;
+    }
+}
 } // namespace
+
+void ReportSaveFailure(const char* message, const char* file) {
+    const DWORD error = GetLastError();
+    if (!ReportedFiles().insert(file ? file : "").second)
+        return;
+    CString text;
+    text.Format("%s\n\n%s", message, file ? file : "");
+    if (const char* reason = FailureReason(error))
+        text.AppendFormat("\n%s", reason);
+    if (g_saveFailureHandler)
+        g_saveFailureHandler(text);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text));
+}
+
+void SetSaveFailureHandler(SaveFailureHandler handler) {
+    g_saveFailureHandler = handler;
+}
+
+void ResetSaveFailureReports() {
+    ReportedFiles().clear();
+}
 
 int ReadProfileText(const char* section, const char* key, const char* defaultText, CString& out,
                     int maximum, const char* file) {
@@ -39,14 +93,14 @@ int ReadProfileNumber(const char* section, const char* key, int defaultValue, co
     return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, file));
 }
 
-void WriteProfileNumber(const char* section, const char* key, int value, const char* file) {
+bool WriteProfileNumber(const char* section, const char* key, int value, const char* file) {
     CString text;
     text.Format("%d", value);
-    WritePrivateProfileString(section, key, text, file);
+    return Write(section, key, text, file);
 }
 
-void WriteProfileText(const char* section, const char* key, const char* text, const char* file) {
-    WritePrivateProfileString(section, key, text ? text : "", file);
+bool WriteProfileText(const char* section, const char* key, const char* text, const char* file) {
+    return Write(section, key, text ? text : "", file);
 }
 
 int ReadProfileNumberList(const char* section, const char* key, int* values, int count,
@@ -66,12 +120,12 @@ int ReadProfileNumberList(const char* section, const char* key, int* values, int
     return n;
 }
 
-void WriteProfileNumberList(const char* section, const char* key, const int* values, int count,
+bool WriteProfileNumberList(const char* section, const char* key, const int* values, int count,
                             const char* file) {
     CString text;
     for (int i = 0; i < count; ++i)
         text.AppendFormat(i ? ",%d" : "%d", values[i]);
-    WritePrivateProfileString(section, key, text, file);
+    return Write(section, key, text, file);
 }
 
 void ReadProfileList(const char* section, int maximumLength, CStringArray& out, const char* file) {
@@ -86,7 +140,9 @@ void ReadProfileList(const char* section, int maximumLength, CStringArray& out, 
     }
 }
 
-void WriteProfileList(const char* section, const CStringArray& entries, const char* file) {
+bool WriteProfileList(const char* section, const CStringArray& entries, const char* file) {
+    // One batch, so that a crash never leaves the section deleted and not yet rewritten.
+    CProfileWriteBatch batch(file);
     WritePrivateProfileString(section, nullptr, nullptr, file);
     INT_PTR first = entries.GetSize() > 20 ? entries.GetSize() - 20 : 0;
     for (INT_PTR i = first; i < entries.GetSize(); ++i) {
@@ -94,4 +150,8 @@ void WriteProfileList(const char* section, const CStringArray& entries, const ch
         key.Format("%d", static_cast<int>(i - first + 1));
         WritePrivateProfileString(section, key, entries[i], file);
     }
+    if (batch.Commit())
+        return true;
+    ReportSaveFailure(kSettingsNotSaved, file);
+    return false;
 }

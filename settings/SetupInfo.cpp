@@ -121,7 +121,11 @@ void CSetupInfo::Load() {
     CreateNoteFontObject();
 }
 
-void CSetupInfo::Save() const {
+bool CSetupInfo::Save() const {
+    // Every key goes to one copy of the file in memory, which replaces the file once at the
+    // end: a crash during the save leaves the old file or the new one, never a mix of both
+    // and never the signature deleted and not yet rewritten.
+    CProfileWriteBatch batch(IniFilePath);
     for (const SetupKey& key : kSetupKeys) {
         if (key.kind == Kind::Text)
             WriteProfileText(kSetup, key.name, this->*key.text, IniFilePath);
@@ -161,6 +165,10 @@ void CSetupInfo::Save() const {
     WriteProfileNumber(kNoteFont, "Italic", NoteFont.lfItalic, IniFilePath);
     WriteProfileNumber(kNoteFont, "Pitch", NoteFont.lfPitchAndFamily, IniFilePath);
     WriteProfileText(kNoteFont, "Name", NoteFont.lfFaceName, IniFilePath);
+    if (batch.Commit())
+        return true;
+    ReportSaveFailure(kSettingsNotSaved, IniFilePath);
+    return false;
 }
 
 CString CSetupInfo::GetResizeFolder(const char* sourcePath) const {

@@ -19,8 +19,9 @@ public:
     // Reads every field from IniFilePath, with the defaults for what is missing.
     void Load();
     // Writes every field back: "Setup", then "Signature" (deleted and rewritten),
-    // then "NoteFont".
-    void Save() const;
+    // then "NoteFont", as one replacement of the file. False when the file could not be
+    // written: it is then left as it was, and the user has been told (once per run).
+    bool Save() const;
     // The folder for the resized file of a photo; not created here.
     CString GetResizeFolder(const char* sourcePath) const;
     // Replaces the body font; the old font object is deleted.

@@ -101,5 +101,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Ended as the program ends, while the settings path is still there: the window closes
+    // (writing its placements) and the framework closes what is left.
+    CWinApp* app = AfxGetApp();
+    if (app->m_pMainWnd)
+        app->m_pMainWnd->SendMessage(WM_CLOSE);
+    app->CWinApp::ExitInstance();
     return 0;
 }

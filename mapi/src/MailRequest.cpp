@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 namespace qsmapi {
@@ -28,10 +29,24 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// RFC 5321 caps a path, angle brackets included, at 256 octets.
+constexpr size_t kMaxAddressLength = 254;
+
+// A dot-atom of RFC 5322 (UTF-8 allowed, RFC 6532): no empty part between dots.
+bool IsDotAtom(std::string_view s) {
+    if (s.empty() || s.front() == '.' || s.back() == '.' || s.find("..") != std::string_view::npos)
+        return false;
+    for (unsigned char c : s)
+        if (c < 0x80 && !std::isalnum(c) &&
+            std::string_view("!#$%&'*+-/=?^_`{|}~.").find(char(c)) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool IsPlainAddress(const std::string& address) {
-    if (address.empty() || address.front() == '-')
+    if (address.empty() || address.front() == '-' || address.size() > kMaxAddressLength)
         return false;
     size_t at = address.find('@');
     if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
@@ -43,6 +58,9 @@ bool IsPlainAddress(const std::string& address) {
         if (std::string_view("<>()[],;:\"\\").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     }
+    if (!IsDotAtom(std::string_view(address).substr(0, at)) ||
+        !IsDotAtom(std::string_view(address).substr(at + 1)))
+        return false;
     return g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr);
 }
 

@@ -39,9 +39,10 @@ struct MailRequest {
 // that cannot be read; MAPI_E_INVALID_MESSAGE for a null message.
 ULONG ReadMailRequest(const MapiMessage* message, MailRequest& request);
 
-// A mailbox address as "local@domain": no spaces, control characters,
-// quotes, brackets, commas, colons or semicolons, not starting with '-', so
-// that it can go into a header or an argument list unchanged.
+// A mailbox address as "local@domain": dot-atoms on both sides (no spaces, control
+// characters, quotes, brackets, commas, colons or semicolons, no empty part between dots),
+// not starting with '-', at most 254 bytes (RFC 5321 caps a path with its angle brackets at
+// 256), so that it can go into a header or an argument list unchanged.
 bool IsPlainAddress(const std::string& address);
 
 // The address of a recipient: its address without an "SMTP:" prefix, else

@@ -37,32 +37,6 @@ std::string DomainOf(const std::string& address) {
     return host && *host ? host : "localhost";
 }
 
-// RFC 5321 caps a path, angle brackets included, at 256 octets.
-constexpr size_t kMaxAddressLength = 254;
-
-// An address goes into the header as it is, so it must be an RFC 5322 addr-spec of
-// dot-atoms (UTF-8 allowed, RFC 6532) no longer than a path allows; else a reader
-// would drop or misread the recipient.
-bool FitsAHeader(const std::string& address) {
-    if (address.size() > kMaxAddressLength)
-        return false;
-    const size_t at = address.rfind('@');
-    if (at == std::string::npos)
-        return false;
-    auto dotAtom = [](std::string_view s) {
-        if (s.empty() || s.front() == '.' || s.back() == '.' ||
-            s.find("..") != std::string_view::npos)
-            return false;
-        for (unsigned char c : s)
-            if (c < 0x80 && !std::isalnum(c) &&
-                std::string_view("!#$%&'*+-/=?^_`{|}~.").find(char(c)) == std::string_view::npos)
-                return false;
-        return true;
-    };
-    const std::string_view view(address);
-    return dotAtom(view.substr(0, at)) && dotAtom(view.substr(at + 1));
-}
-
 // Text with "=?" could be taken for an encoded word by a reader, which would show it
 // decoded; RFC 2047 section 5 asks to encode such text, which GMime leaves as it is.
 bool LooksEncoded(const std::string& name) {
@@ -250,10 +224,10 @@ std::string ContentTypeOf(const std::string& path, const std::string& name) {
 
 ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::string& output) {
     InitGMime();
-    if (!from.Address.empty() && !FitsAHeader(from.Address))
+    if (!from.Address.empty() && !IsPlainAddress(from.Address))
         return MAPI_E_INVALID_RECIPS;
     for (const MailRecipientEntry& r : request.Recipients)
-        if (!FitsAHeader(r.Address))
+        if (!IsPlainAddress(r.Address))
             return MAPI_E_INVALID_RECIPS;
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
 

@@ -1,10 +1,14 @@
 #include "address/AddressHistory.h"
+#include "File.h"
+#include "KillLoop.h"
 #include "TempDir.h"
 #include "mail/MapiMail.h"
 #include "settings/ProfileUtil.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 class AddressHistoryTest : public ::testing::Test {
@@ -155,4 +159,67 @@ TEST_F(AddressHistoryTest, ReadsWideStringsWrittenByOtherBuilds) {
     ASSERT_TRUE(history.LoadFromFile());
     ASSERT_EQ(history.GetCount(), 1);
     EXPECT_EQ(history.GetSet(0, false)->m_pairs[0].m_name, "あい");
+}
+
+namespace {
+// Saves a history of `count` sets whose addresses carry the tag, so that two saves differ in
+// every set and in length.
+bool SaveTagged(CAddressHistory& history, const char* tag, int count) {
+    for (int i = 0; i < count; ++i) {
+        auto* set = new CRecipientSet;
+        CString address;
+        address.Format("%s%d@example.com", tag, i);
+        set->m_pairs.Add(CAddressPair(tag, address));
+        history.AddSet(set);
+    }
+    return history.SaveToFile();
+}
+} // namespace
+
+// A save killed at any moment leaves the old history or the new one, whole. A name in the way
+// of a fixed temporary name does not make it write the file in place.
+TEST_F(AddressHistoryTest, SaveKilledAtRandomLeavesTheOldOrTheNewFileWhole) {
+    ASSERT_EQ(mkdir((DatPath() + ".tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(SaveTagged(history, "new", 5));
+    const std::string newer = TempDir::ReadBytes(DatPath());
+    ASSERT_TRUE(SaveTagged(history, "old", 3));
+    const std::string older = TempDir::ReadBytes(DatPath());
+    int bad = 0;
+    RunKillLoop(
+        60,
+        [](unsigned i) {
+            CAddressHistory h;
+            SaveTagged(h, i % 2 ? "old" : "new", i % 2 ? 3 : 5);
+        },
+        [&](int round) {
+            const std::string bytes = TempDir::ReadBytes(DatPath());
+            if (bytes != older && bytes != newer) {
+                ADD_FAILURE() << "round " << round << ": " << bytes.size() << " bytes";
+                ++bad;
+            }
+        });
+    EXPECT_EQ(bad, 0);
+}
+
+// While another open holds the file exclusively, a save fails as an exclusive create would, the
+// file stays as it was, and the user is told once (not once per save).
+TEST_F(AddressHistoryTest, SaveHonoursAnExclusiveHoldAndTellsTheUserOnce) {
+    static std::vector<std::string> shown;
+    shown.clear();
+    ResetSaveFailureReports();
+    SetSaveFailureHandler([](const char* text) { shown.emplace_back(text); });
+    ASSERT_TRUE(SaveTagged(history, "old", 3));
+    const std::string before = TempDir::ReadBytes(DatPath());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(DatPath().c_str(), CFile::modeRead | CFile::shareExclusive));
+        EXPECT_FALSE(SaveTagged(history, "new", 5));
+        EXPECT_FALSE(SaveTagged(history, "new", 2));
+    }
+    SetSaveFailureHandler(nullptr);
+    EXPECT_EQ(TempDir::ReadBytes(DatPath()), before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("宛先の履歴を保存できませんでした。"), std::string::npos);
+    EXPECT_NE(shown[0].find(DatPath()), std::string::npos);
+    ResetSaveFailureReports();
 }

@@ -1,7 +1,10 @@
 #include "address/CsvFile.h"
 #include "TempDir.h"
+#include "WinBase.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 std::vector<std::string> Parse(const std::string& line) {
@@ -93,6 +96,30 @@ TEST(CsvFile, RoundTripsThroughTheFileWithCrLf) {
     ASSERT_TRUE(f.ReadRow(row));
     EXPECT_EQ(row[2], "");
     EXPECT_FALSE(f.ReadRow(row));
+}
+
+// The whole book in one replacement: the same bytes as row by row, the old file's mode kept, and
+// a file another open holds exclusively left as it was.
+TEST(CsvFile, SaveRowsReplacesTheWholeFileOrLeavesIt) {
+    TempDir dir;
+    const std::string path = dir / "AddressBook.csv";
+    TempDir::WriteBytes(path, "old\r\n");
+    chmod(path.c_str(), 0600);
+    const std::vector<CStringArray> rows = {Fields({"山田, 太郎", "taro@example.jp", "友人"}),
+                                            Fields({"b", "b@x", ""})};
+    ASSERT_TRUE(CCsvFile::SaveRows(path.c_str(), rows, true));
+    EXPECT_EQ(TempDir::ReadBytes(path),
+              "\"山田, 太郎\",\"taro@example.jp\",\"友人\"\r\n\"b\",\"b@x\",\"\"\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string before = TempDir::ReadBytes(path);
+    CFile hold;
+    ASSERT_TRUE(hold.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive));
+    EXPECT_FALSE(CCsvFile::SaveRows(path.c_str(), {Fields({"c", "c@x", ""})}, true));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(TempDir::ReadBytes(path), before);
 }
 
 TEST(CsvFile, ReadsAWindowsJapaneseFile) {

@@ -2,13 +2,13 @@
 # Builds the parser fuzz targets with clang in build-fuzz/ and runs each for SECONDS
 # (default 600), seeded with the test fixtures where there are some.
 # Usage: tests/fuzz/run-fuzz.sh [SECONDS] [TARGET...]
-#   targets: profile csv text vcard mailini mail
+#   targets: profile csv text vcard mailini mail history
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(profile csv text vcard mailini mail)
+[ ${#names[@]} -gt 0 ] || names=(profile csv text vcard mailini mail history)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQS_BUILD_FUZZ=ON -DQS_BUILD_BENCH=OFF > /dev/null
 targets=()

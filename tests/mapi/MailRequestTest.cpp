@@ -19,6 +19,10 @@ void PrintTo(const AddressCase& c, std::ostream* os) {
     *os << c.Label;
 }
 
+// 254 bytes is the longest address a path of 256 octets (RFC 5321) can carry.
+const std::string kLongest = std::string(242, 'a') + "@example.com";
+const std::string kTooLong = std::string(243, 'a') + "@example.com";
+
 class PlainAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(PlainAddressTest, AcceptsOnlyMailboxAddresses) {
@@ -40,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"Space", "a b@c.example", false},
                       AddressCase{"LeadingDashLooksLikeOption", "-oQ/tmp@x.example", false},
                       AddressCase{"MailtoUriLookalike", "mailto:a@b.example", false},
-                      AddressCase{"InvalidUtf8", "\xFF@b.example", false}),
+                      AddressCase{"InvalidUtf8", "\xFF@b.example", false},
+                      AddressCase{"DoubleDot", "a..b@example.com", false},
+                      AddressCase{"DotAtTheEnd", "a.@example.com", false},
+                      AddressCase{"Longest", kLongest.c_str(), true},
+                      AddressCase{"OneByteTooLong", kTooLong.c_str(), false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 struct NameCase {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace phototest;
 namespace fs = std::filesystem;
@@ -200,6 +201,34 @@ TEST_F(PhotoItemTest, OriginalImageReencodesOtherTypes) {
     CPhotoItem item(source.c_str(), "photo.jpg");
     ASSERT_TRUE(item.Prepare(*m_settings));
     EXPECT_EQ(InfoOf(item.Resized.Path).TypeCode, IK5_TYPE_JPEG);
+}
+
+// Every file made for the mail (resized, re-encoded, copied untouched, turned) can be read by
+// its owner only: it may carry where and when the photo was taken.
+TEST_F(PhotoItemTest, ResizedAndCopiedPhotosAreTheOwnersOnly) {
+    struct Row {
+        const char* name;
+        bool original;
+        int rotation;
+    };
+    const Row rows[] = {
+        {"resized", false, 0},
+        {"copied untouched", true, 0},
+        {"turned", false, 1},
+    };
+    for (const Row& r : rows) {
+        const std::string source = Jpeg(std::string(r.name) + ".jpg", 700, 500);
+        chmod(source.c_str(), 0644);
+        m_settings->OriginalImage = r.original;
+        CPhotoItem item(source.c_str(), "photo.jpg");
+        ASSERT_TRUE(item.Prepare(*m_settings)) << r.name;
+        if (r.rotation) {
+            ASSERT_TRUE(item.SetRotation(*m_settings, r.rotation)) << r.name;
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(item.Resized.Path, &st), 0) << r.name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << r.name;
+    }
 }
 
 TEST_F(PhotoItemTest, RotationScalesFirstThenTurns) {

@@ -1,10 +1,14 @@
 #include "settings/SetupInfo.h"
+#include "File.h"
+#include "KillLoop.h"
 #include "TempDir.h"
 #include "WinBase.h"
 #include "settings/ProfileUtil.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 class SetupInfoTest : public ::testing::Test {
@@ -129,4 +133,107 @@ TEST_F(SetupInfoTest, LongFaceNamesAreCutAtACharacterBoundary) {
     s.SetNoteFont(f);
     EXPECT_EQ(s.NoteFont.lfHeight, -20);
     EXPECT_NE(s.NoteFontObject, nullptr);
+}
+
+namespace {
+// Two complete records the kill loop alternates between; every field differs between them.
+struct SetupState {
+    int number; // every numeric "Setup" field
+    const char* folder;
+    const char* signature;
+    int noteHeight;
+    const char* face;
+};
+const SetupState kStates[2] = {
+    {3, "/first/", "first one\r\nfirst two\r\nfirst three", -11, "FaceA"},
+    {7, "/second/", "second\r\n\r\nsecond end", -23, "FaceB"},
+};
+
+void Apply(CSetupInfo& s, const SetupState& state) {
+    s.Width = s.Height = s.OriginalImage = s.Expand = state.number & 1;
+    s.WidthValue = s.HeightValue = s.Quality = s.Folder = s.SplitSize = s.CharMaker = state.number;
+    s.CreateFolder = state.folder;
+    s.Signature = state.signature;
+    LOGFONT font = s.NoteFont;
+    font.lfHeight = state.noteHeight;
+    std::strcpy(font.lfFaceName, state.face);
+    s.SetNoteFont(font);
+}
+
+// Empty when the record read back is exactly one of the states; else what is mixed.
+std::string Mixed(const CSetupInfo& s) {
+    const SetupState& st = kStates[s.Quality == kStates[1].number ? 1 : 0];
+    std::string wrong;
+    auto expect = [&](bool ok, const char* what) {
+        if (!ok)
+            wrong += std::string(what) + " ";
+    };
+    expect(s.Quality == st.number, "Quality");
+    expect(s.WidthValue == st.number && s.HeightValue == st.number, "size");
+    expect(s.Folder == st.number && s.SplitSize == st.number && s.CharMaker == st.number,
+           "numbers");
+    expect(s.Width == (st.number & 1) && s.Expand == (st.number & 1), "flags");
+    expect(s.CreateFolder == st.folder, "CreateFolder");
+    expect(s.Signature == st.signature, "Signature");
+    expect(s.NoteFont.lfHeight == st.noteHeight, "NoteFont.Height");
+    expect(std::strcmp(s.NoteFont.lfFaceName, st.face) == 0, "NoteFont.Name");
+    return wrong;
+}
+} // namespace
+
+// A save killed at any moment leaves the old record or the new one: never a mix of the two,
+// never the signature deleted and not yet rewritten.
+TEST_F(SetupInfoTest, SaveKilledAtRandomLeavesTheOldOrTheNewRecord) {
+    {
+        CSetupInfo s;
+        Apply(s, kStates[0]);
+        ASSERT_TRUE(s.Save());
+    }
+    int mixed = 0;
+    RunKillLoop(
+        60,
+        [](unsigned i) {
+            CSetupInfo s;
+            Apply(s, kStates[i % 2]);
+            s.Save();
+        },
+        [&](int round) {
+            CSetupInfo back;
+            const std::string wrong = Mixed(back);
+            if (!wrong.empty()) {
+                ADD_FAILURE() << "round " << round << ": mixed " << wrong;
+                ++mixed;
+            }
+        });
+    EXPECT_EQ(mixed, 0);
+}
+
+// A file that cannot be replaced (another open holds it exclusively) is left as it was, Save
+// says so, and the user is told once for the file, not once per save.
+TEST_F(SetupInfoTest, SaveThatCannotWriteFailsAndTellsTheUserOnce) {
+    static std::vector<std::string> shown;
+    shown.clear();
+    ResetSaveFailureReports();
+    SetSaveFailureHandler([](const char* text) { shown.emplace_back(text); });
+    {
+        CSetupInfo s;
+        Apply(s, kStates[0]);
+        ASSERT_TRUE(s.Save());
+    }
+    const std::string before = TempDir::ReadBytes(IniFilePath.GetString());
+    {
+        CFile hold;
+        ASSERT_TRUE(hold.Open(IniFilePath, CFile::modeRead | CFile::shareExclusive));
+        CSetupInfo s;
+        Apply(s, kStates[1]);
+        EXPECT_FALSE(s.Save());
+        EXPECT_FALSE(s.Save());
+        EXPECT_FALSE(WriteProfileNumber("Setup", "WindowX", 5, IniFilePath));
+    }
+    SetSaveFailureHandler(nullptr);
+    EXPECT_EQ(TempDir::ReadBytes(IniFilePath.GetString()), before);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("設定を保存できませんでした。"), std::string::npos);
+    EXPECT_NE(shown[0].find(IniFilePath.GetString()), std::string::npos);
+    ResetSaveFailureReports();
 }

@@ -1,4 +1,5 @@
 #include "File.h"
+#include "FolderFlush.h"
 
 #include "WinBase.h"
 
@@ -409,6 +410,14 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
     if (held >= 0)
         ::close(held);
     // The rename itself reaches the disk with the folder.
+    if (!FlushFolderOf(path))
+        return FALSE;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL FlushFolderOf(const char* path) {
+    const std::string target(path ? path : "");
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? "/"
@@ -418,10 +427,9 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
         int r = ::fsync(dir);
         int syncErr = errno;
         ::close(dir);
-        // Some file systems cannot flush a folder (EINVAL); the rename is done regardless.
+        // Some file systems cannot flush a folder (EINVAL); the names are in place regardless.
         if (r != 0 && syncErr == EIO)
             return Fail(EIO);
     }
-    SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

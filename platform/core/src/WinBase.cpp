@@ -1,5 +1,6 @@
 #include "WinBase.h"
 
+#include "FolderFlush.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -175,6 +176,11 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists) {
     // The copy is its owner's only: the program copies photos, which may carry
     // where they were taken, and a copy must not open what its folder would not.
     ::fchmod(out, (st.st_mode & 0700) | 0600);
+    // On the disk before it takes the target's name, so a power loss keeps one whole file.
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(out) != 0 && ok) {
         ok = false;
         err = errno;
@@ -199,7 +205,7 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists) {
             SetLastErrorFromErrno(err);
         return FALSE;
     }
-    return TRUE;
+    return FlushFolderOf(to);
 }
 
 BOOL DeleteFile(const char* path) {

@@ -7,8 +7,11 @@
 #include "StatusBar.h"
 #include "app/QuillsnapApp.h"
 #include "res/Resource.h"
+#include "settings/ProfileUtil.h"
 #include "ui/common/UiMessages.h"
 #include "ui/frame/FrameRules.h"
+
+#include <unistd.h>
 
 namespace uitest {
 namespace {
@@ -92,6 +95,30 @@ TEST_F(MainFrameTest, CloseWritesSplitterHeightAndRestoredPlacement) {
     EXPECT_EQ(ReadSetting("WindowY"), expected.top);
     EXPECT_EQ(ReadSetting("WindowCX"), 880);
     EXPECT_EQ(ReadSetting("WindowCY"), 620);
+}
+
+// The program's exit: every placement (the frame's and the thumbnail view's preview) is written
+// while the windows are being closed, and nothing is written afterwards, when the objects are
+// deleted and the program's globals (the settings path among them) go away.
+TEST_F(MainFrameTest, ExitWritesEveryPlacementWhileTheWindowsCloseAndNothingLater) {
+    WriteSetting("PreviewCX", 640);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    frame->SendMessage(WM_CLOSE);
+    frame = nullptr;
+    DrainMessages();
+    EXPECT_EQ(ReadSetting("WindowCX") > 0, true);
+    EXPECT_EQ(ReadSetting("PreviewX"), 0);
+    EXPECT_EQ(ReadSetting("PreviewCX"), 640);
+    EXPECT_EQ(ReadSetting("PreviewCY"), 800);
+    EXPECT_EQ(ReadSetting("PreviewMax"), 0);
+
+    const CString settings = IniFilePath;
+    const std::string late = dir / "late.ini";
+    IniFilePath = late.c_str();
+    app->CWinApp::ExitInstance();
+    DrainMessages();
+    IniFilePath = settings;
+    EXPECT_NE(access(late.c_str(), F_OK), 0) << "a setting was written after the windows closed";
 }
 
 TEST_F(MainFrameTest, ClosingWhileMaximizedStoresTheRestoredRectangle) {
