@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -465,9 +466,15 @@ TEST_F(SetupDialogTest, CancelLeavesTheRecordTheFileAndNoFontBehind) {
     ::mkdir(chosen.c_str(), 0755);
     Type(IDC_SETUP_FOLDER, dir.Path().c_str());
     {
+        // The folder typed in full and the dialog ended as its Choose button ends it: the
+        // button's own check would race with the dialog's folder listing, which may still be
+        // loading and then reports the folder as missing in a message box of its own.
         Answer<QFileDialog> answer([&](QFileDialog* d) {
-            d->selectFile(QString::fromUtf8(chosen.c_str()));
-            QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+            const QString path = QString::fromUtf8(chosen.c_str());
+            d->selectFile(path);
+            if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit"))
+                edit->setText(path);
+            static_cast<QDialog*>(d)->done(QDialog::Accepted);
         });
         Click(IDC_SETUP_BROWSE);
         EXPECT_TRUE(answer.Answered());
