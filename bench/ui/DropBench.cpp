@@ -33,8 +33,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -103,6 +103,22 @@ void PressCancel(HWND, UINT, UINT_PTR id, DWORD) {
     }
 }
 
+// The process's peak resident set since the last ResetPeakRss, in MB (VmHWM).
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
+// Starts a new peak: the drop's own peak is measured apart from the pipeline's run before it.
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +169,7 @@ int main(int argc, char** argv) {
         return total;
     };
     Clock::duration pipeline = runPipeline();
+    const double pipelinePeak = PeakRssMb();
 
     CWinApp* app = AfxGetApp();
     app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CQuillsnapDoc),
@@ -170,6 +187,7 @@ int main(int argc, char** argv) {
 
     CStringArray paths;
     paths.Add(CString((work / "photos").string().c_str()));
+    ResetPeakRss();
     const UINT_PTR probe = SetTimer(nullptr, 0, kProbePeriod, &ProbeGap);
     const auto start = Clock::now();
     LastProbe = start;
@@ -179,6 +197,7 @@ int main(int argc, char** argv) {
     const auto dropped = Clock::now() - start;
     const double droppedCpu = CpuMilliseconds() - startCpu;
     KillTimer(nullptr, probe);
+    const double dropPeak = PeakRssMb();
     pipeline = (pipeline + runPipeline()) / 2;
     pipelineCpu /= 2;
 
@@ -192,9 +211,7 @@ int main(int argc, char** argv) {
                 droppedCpu, 100.0 * (droppedCpu / pipelineCpu - 1.0));
     std::printf("CPU utilisation of the drop: %.2f cores\n", droppedCpu / Milliseconds(dropped));
     std::printf("longest gap between two handled messages: %.1f ms\n", LongestGap);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak RSS: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("peak RSS: pipeline alone %.1f MB, drop %.1f MB\n", pipelinePeak, dropPeak);
 
     // Cancel: the list emptied, then a drop cancelled 300 ms in.
     while (doc->Items.GetSize() > 0)

@@ -1,7 +1,8 @@
-// Progressive JPEGs reduced to 1/8 are decoded from their DC scans alone. The files are made
-// here with libjpeg: the same pixels and settings written progressive (with a DC refinement
-// scan) and sequential give the same coefficients, so the sequential twin, decoded in full,
-// is the reference the DC-only result must equal.
+// Progressive JPEGs reduced to 1/8 are decoded from their DC scans alone, and those reduced to
+// 1/4 from their DC and low-band first passes. The files are made here with libjpeg: the same
+// pixels and settings written progressive (with a DC refinement scan) and sequential give the
+// same coefficients, so the sequential twin, decoded in full, is the reference the DC-only
+// result must equal and the low-band result must come close to.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +117,26 @@ std::vector<std::size_t> ScanStarts(const std::vector<std::uint8_t>& b) {
     return starts;
 }
 
+// Scrambles the entropy-coded data of the scans `pick` chooses by their spectral start and
+// successive-approximation high bit, keeping every marker where it was.
+template <typename Pick>
+std::vector<std::uint8_t> Scramble(const std::vector<std::uint8_t>& file, Pick pick) {
+    auto scrambled = file;
+    for (const std::size_t start : ScanStarts(file)) {
+        const std::size_t header = start + 2 + (file[start + 2] << 8) + file[start + 3];
+        if (!pick(file[header - 3], file[header - 1] >> 4))
+            continue;
+        std::size_t end = header; // the first marker other than a stuffed byte or a restart
+        while (end + 1 < file.size() &&
+               !(file[end] == 0xFF && file[end + 1] != 0 && (file[end + 1] & 0xF8) != 0xD0))
+            ++end;
+        for (std::size_t i = header + 1; i + 16 < end; i += 7)
+            if (scrambled[i - 1] != 0xFF) // keeps stuffed bytes: no marker appears
+                scrambled[i] = std::uint8_t(scrambled[i] * 31 + 1) & 0x7F;
+    }
+    return scrambled;
+}
+
 // The file resized through the imaging library, as the photo pipeline does it.
 Pixels Resize(const std::string& folder, const std::vector<std::uint8_t>& bytes, int w, int h) {
     const std::string path = folder + "/photo.jpg";
@@ -164,23 +185,8 @@ TEST_P(DcOnlyDecode, EqualsFullDecodeWithoutReadingAcScans) {
     const Pixels picture = Picture(c.encoding.channels == 1 ? 1 : 3);
     const auto progressive = Encode(picture, c.encoding, c.script);
     const auto sequential = Encode(picture, c.encoding, Script::Sequential);
-    auto scrambled = progressive;
-    const std::vector<std::size_t> starts = ScanStarts(progressive);
-    ASSERT_GE(starts.size(), 3u);
-    for (std::size_t s = 0; s < starts.size(); ++s) {
-        const std::size_t header =
-            starts[s] + 2 + (progressive[starts[s] + 2] << 8) + progressive[starts[s] + 3];
-        if (progressive[header - 3] == 0) // spectral start 0: a DC scan
-            continue;
-        std::size_t end = header; // the first marker other than a stuffed byte or a restart
-        while (end + 1 < progressive.size() &&
-               !(progressive[end] == 0xFF && progressive[end + 1] != 0 &&
-                 (progressive[end + 1] & 0xF8) != 0xD0))
-            ++end;
-        for (std::size_t i = header + 1; i + 16 < end; i += 7)
-            if (scrambled[i - 1] != 0xFF) // keeps stuffed bytes: no marker appears
-                scrambled[i] = std::uint8_t(scrambled[i] * 31 + 1) & 0x7F;
-    }
+    ASSERT_GE(ScanStarts(progressive).size(), 3u);
+    const auto scrambled = Scramble(progressive, [](int ss, int) { return ss > 0; });
 
     for (auto [w, h] : {std::pair{16, 12}, std::pair{13, 9}, std::pair{7, 5}}) {
         const Pixels full = Resize(m_folder, sequential, w, h);
@@ -195,8 +201,37 @@ TEST_P(DcOnlyDecode, EqualsFullDecodeWithoutReadingAcScans) {
         else
             EXPECT_GT(Psnr(dc, full), c.minPsnr) << w << "x" << h;
     }
-    // Reductions above 1/8 still decode every scan: the scrambled file no longer matches.
+    // Reductions to 1/2 still decode every scan: the scrambled file no longer matches.
     EXPECT_NE(Resize(m_folder, progressive, 60, 45).data, Resize(m_folder, scrambled, 60, 45).data);
+}
+
+// A reduction that decodes at 1/4 reads the DC and the first passes of the lowest band, not
+// the higher band or the refinements: scrambling those changes nothing, scrambling the low
+// band does. The result stays close to the full decoder's.
+TEST(Ik5Progressive, QuarterScaleReadsTheLowBandOnly) {
+    const std::string folder = MakeTempFolder();
+    for (const auto& [name, encoding] :
+         {std::pair{"gray", Encoding{1, 1, 1}}, std::pair{"ycc422", Encoding{3, 2, 1}},
+          std::pair{"ycc420", Encoding{3, 2, 2}}, std::pair{"ycck", Encoding{4, 1, 1}}}) {
+        const Pixels picture = Picture(encoding.channels == 1 ? 1 : 3);
+        const auto progressive = Encode(picture, encoding, Script::Standard);
+        const auto sequential = Encode(picture, encoding, Script::Sequential);
+        const auto highBand =
+            Scramble(progressive, [](int ss, int ah) { return ss > 5 || (ss > 0 && ah > 0); });
+        const auto lowBand =
+            Scramble(progressive, [](int ss, int ah) { return ss == 1 && ah == 0; });
+        for (auto [w, h] : {std::pair{30, 22}, std::pair{20, 15}}) { // 1/4 keeps twice these
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            const Pixels full = Resize(folder, sequential, w, h);
+            const Pixels low = Resize(folder, progressive, w, h);
+            ASSERT_EQ(low.width, w);
+            ASSERT_EQ(low.height, h);
+            EXPECT_EQ(low.data, Resize(folder, highBand, w, h).data);
+            EXPECT_NE(low.data, Resize(folder, lowBand, w, h).data);
+            EXPECT_GT(Psnr(low, full), 40);
+        }
+    }
+    RemoveTree(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,33 +245,39 @@ INSTANTIATE_TEST_SUITE_P(
                     DcCase{"ycc420_separate_dc", {3, 2, 2}, Script::SeparateDc, 30}),
     [](const testing::TestParamInfo<DcCase>& i) { return std::string(i.param.name); });
 
-// Files cut short: after the DC refinement the picture is whole at 1/8; with the DC still
-// coarse, or cut inside the first scan, the decode reads what there is, as any other file.
+// Files cut short: after the DC refinement the picture is whole at 1/8 and at 1/4 (the low band
+// came before it); with the DC still coarse, the low band missing, or cut inside the first
+// scan, the decode reads what there is, as any other file.
 TEST(Ik5Progressive, CutFilesStillGiveAPicture) {
     const std::string folder = MakeTempFolder();
     const Pixels picture = Picture(3);
     const auto file = Encode(picture, {3, 2, 1}, Script::Standard);
     const std::vector<std::size_t> starts = ScanStarts(file);
     ASSERT_EQ(starts.size(), 10u); // DC, 5 AC, DC refinement, 3 AC
-    const Pixels whole = Resize(folder, file, 16, 12);
     struct Cut {
         const char* name;
         std::size_t size;
-        double minPsnr; // against the whole file's result
+        double minPsnr; // against the whole file's result; 0: equal
     };
-    for (const Cut& cut : {Cut{"after the DC refinement", starts[7], 0},
-                           Cut{"before the DC refinement", starts[6], 25},
-                           Cut{"inside the first scan", (starts[0] + starts[1]) / 2, 0}}) {
-        const std::vector<std::uint8_t> bytes(file.begin(), file.begin() + long(cut.size));
-        const Pixels p = Resize(folder, bytes, 16, 12);
-        ASSERT_EQ(p.width, 16) << cut.name;
-        ASSERT_EQ(p.height, 12) << cut.name;
-        const Pixels::Rgb red = p.Mean(0, 0, 2, 2);
-        EXPECT_GT(red.r, red.b + 80) << cut.name;
-        if (cut.size == starts[7]) {
-            EXPECT_EQ(p.data, whole.data) << cut.name;
-        } else if (cut.minPsnr > 0) {
-            EXPECT_GT(Psnr(p, whole), cut.minPsnr) << cut.name;
+    // 16 x 12 decodes at 1/8, 30 x 22 at 1/4.
+    for (auto [w, h] : {std::pair{16, 12}, std::pair{30, 22}}) {
+        const Pixels whole = Resize(folder, file, w, h);
+        for (const Cut& cut : {Cut{"after the DC refinement", starts[7], 0},
+                               Cut{"before the DC refinement", starts[6], 25},
+                               Cut{"before the low band", starts[1], 15},
+                               Cut{"inside the first scan", (starts[0] + starts[1]) / 2, -1}}) {
+            SCOPED_TRACE(std::string(cut.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            const std::vector<std::uint8_t> bytes(file.begin(), file.begin() + long(cut.size));
+            const Pixels p = Resize(folder, bytes, w, h);
+            ASSERT_EQ(p.width, w);
+            ASSERT_EQ(p.height, h);
+            const Pixels::Rgb red = p.Mean(0, 0, w / 8, h / 8);
+            EXPECT_GT(red.r, red.b + 80);
+            if (cut.minPsnr == 0) {
+                EXPECT_EQ(p.data, whole.data);
+            } else if (cut.minPsnr > 0) {
+                EXPECT_GT(Psnr(p, whole), cut.minPsnr);
+            }
         }
     }
     RemoveTree(folder);

@@ -60,10 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const IK5IMAGE value{image, 0};
         const IK5IMAGE small = IK5Resize(&value, std::max(1, int(record.Width / 3)),
                                          std::max(1, int(record.Height / 3)), 1, nullptr, 0, 0, 0);
+        // A tenth decodes a progressive JPEG at 1/4 from its low band, a sixteenth at 1/8 from
+        // its DC scans.
+        const IK5IMAGE tenth = IK5Resize(&value, std::max(1, int(record.Width / 10)),
+                                         std::max(1, int(record.Height / 10)), 1, nullptr, 0, 0, 0);
         const IK5IMAGE tiny = IK5Resize(&value, std::max(1, int(record.Width / 16)),
                                         std::max(1, int(record.Height / 16)), 1, nullptr, 0, 0, 0);
         const IK5HANDLE full = IK5ConvertColor(image, 24, 1, 0, 0, 0, 0, 0, 0);
         IK5FreeMemory(small.First);
+        IK5FreeMemory(tenth.First);
         IK5FreeMemory(tiny.First);
         IK5FreeMemory(full);
         IK5FreeMemory(image);
