@@ -306,6 +306,15 @@ bool RunResizeDcOnly(IK5PROGRESSPROC progress) {
     IK5FreeMemory(scaled.First);
     return scaled.First != 0;
 }
+// Reduced to 1/4: the DC and the lowest band's first passes.
+bool RunResizeLowBand(IK5PROGRESSPROC progress) {
+    const IK5HANDLE image = LoadFixture("progressive.jpg");
+    const IK5IMAGE value{image, 0};
+    const IK5IMAGE scaled = IK5Resize(&value, 10, 7, 1, progress, 0, 0, 0);
+    IK5FreeMemory(image);
+    IK5FreeMemory(scaled.First);
+    return scaled.First != 0;
+}
 // Cut before its DC refinement: the DC-only attempt is followed by a decode of every scan.
 bool RunResizeDcIncomplete(IK5PROGRESSPROC progress) {
     auto bytes = ReadBytes(Fixture("progressive.jpg"));
@@ -368,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgressCase{"FileLoad", RunLoad},
                     ProgressCase{"ResizeDeferredJpeg", RunResizeDeferred},
                     ProgressCase{"ResizeDcOnlyJpeg", RunResizeDcOnly},
+                    ProgressCase{"ResizeLowBandJpeg", RunResizeLowBand},
                     ProgressCase{"ResizeDcIncompleteJpeg", RunResizeDcIncomplete},
                     ProgressCase{"Rotation", RunRotate}, ProgressCase{"JpegFileSave", RunSave}),
     [](const testing::TestParamInfo<ProgressCase>& i) { return std::string(i.param.name); });
