@@ -1,6 +1,7 @@
 #include "photo/PhotoJob.h"
 
 #include "photo/IK5Library.h"
+#include "photo/MemoryBudget.h"
 #include "photo/PhotoItem.h"
 #include "photo/PhotoProgress.h"
 
@@ -111,6 +112,21 @@ bool MakePrivateAndDurable(const std::string& path) {
     return synced;
 }
 
+// What preparing a photo holds at its peak, roughly: the file, read whole, and
+// either a progressive JPEG's coefficients (two bytes for each, chroma taken as
+// halved both ways), or a decoded full-size image for formats that cannot be
+// decoded at a reduced scale. A sequential JPEG is decoded at a reduced scale
+// a few rows at a time, which the file's size stands for.
+std::size_t EstimatePrepareBytes(const IK5FILEINFO& info) {
+    const double pixels = double(info.StoredWidth) * double(info.StoredHeight);
+    double bytes = info.FileSize;
+    if (info.TypeCode == IK5_TYPE_JPEG_PROGRESSIVE)
+        bytes += pixels * 2.0 * (info.Channels == 4 ? 4.0 : info.Channels == 1 ? 1.0 : 1.5);
+    else if (info.TypeCode != IK5_TYPE_JPEG)
+        bytes += pixels * 4.0;
+    return static_cast<std::size_t>(bytes);
+}
+
 // Decodes, scales, turns, converts and encodes into the work file; the thumbnail
 // of the final image on success.
 bool MakeWorkFile(CPhotoJob& job) {
@@ -190,7 +206,11 @@ void CPhotoJob::DiscardWorkFile() {
 void RunPhotoJob(CPhotoJob& job) {
     CCurrentJob current(job);
     job.InfoRead = !job.ReadInfo || IK5FileType(job.SourcePath.c_str(), 0, &job.Info) != FALSE;
-    if (job.InfoRead) {
+    CMemoryBudgetShare share;
+    if (job.InfoRead && job.Budget &&
+        !share.Take(*job.Budget, EstimatePrepareBytes(job.Info), job.Cancel)) {
+        job.Written = false; // cancelled while waiting: fails as a cancelled pipeline does
+    } else if (job.InfoRead) {
         job.Written = MakeWorkFile(job);
         // A pipeline that failed half-way leaves nothing behind.
         if (!job.Written)

@@ -8,6 +8,8 @@
 
 #include "IK5.h"
 
+class CMemoryBudget;
+
 #include <atomic>
 #include <string>
 
@@ -39,6 +41,10 @@ public:
     bool ReadInfo = true;
     IK5FILEINFO Info{};
     CPhotoJobSettings Settings;
+    // When set, the memory the job's decode is estimated to take is held from
+    // this budget while the job decodes, scales and encodes (a job that does
+    // not fit waits).
+    CMemoryBudget* Budget = nullptr;
     // Report to the current progress window (a job run on the user-interface
     // thread) instead of through Progress and Cancel below.
     bool ReportToWindow = false;

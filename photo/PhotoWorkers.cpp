@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 
-CPhotoWorkers::CPhotoWorkers(int threads) {
+CPhotoWorkers::CPhotoWorkers(int threads, std::size_t budgetBytes) : m_budget(budgetBytes) {
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 0; i < threads; ++i)
@@ -24,6 +25,7 @@ CPhotoWorkers::~CPhotoWorkers() {
 }
 
 void CPhotoWorkers::Start(std::shared_ptr<CPhotoJob> job) {
+    job->Budget = &m_budget;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_queue.push_back(std::move(job));
@@ -69,6 +71,9 @@ void CPhotoWorkers::Run(std::stop_token stop) {
         // up: not under the lock.
         lock.unlock();
         job.reset();
+        // The decode's large buffers, freed, go back to the system now: the
+        // allocator would otherwise keep them in this thread's own pool.
+        malloc_trim(0);
         lock.lock();
     }
 }

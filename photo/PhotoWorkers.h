@@ -3,6 +3,7 @@
 // reads each job's Done flag; the workers touch nothing but the jobs.
 #pragma once
 
+#include "photo/MemoryBudget.h"
 #include "photo/PhotoJob.h"
 
 #include <condition_variable>
@@ -14,8 +15,12 @@
 
 class CPhotoWorkers {
 public:
+    // What the photos being prepared at once may hold (CMemoryBudget): with
+    // the program's own, a drop of large photos stays under 200 MB.
+    static constexpr std::size_t kPrepareBudgetBytes = std::size_t(128) << 20;
+
     // threads 0: one per core.
-    explicit CPhotoWorkers(int threads = 0);
+    explicit CPhotoWorkers(int threads = 0, std::size_t budgetBytes = kPrepareBudgetBytes);
     // Jobs not started yet are dropped (marked done, not run); running ones
     // are waited for.
     ~CPhotoWorkers();
@@ -40,5 +45,6 @@ private:
     std::deque<std::shared_ptr<CPhotoJob>> m_queue;
     std::vector<std::shared_ptr<CPhotoJob>> m_running;
     unsigned m_doneCount = 0;
+    CMemoryBudget m_budget;
     std::vector<std::jthread> m_threads;
 };

@@ -34,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +188,9 @@ int main(int argc, char** argv) {
 
     CStringArray paths;
     paths.Add(CString((work / "photos").string().c_str()));
+    // What the pipeline's run on this thread freed goes back to the system first, so that the
+    // drop's peak is the drop's own.
+    malloc_trim(0);
     ResetPeakRss();
     const UINT_PTR probe = SetTimer(nullptr, 0, kProbePeriod, &ProbeGap);
     const auto start = Clock::now();

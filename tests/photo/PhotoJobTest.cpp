@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace phototest;
@@ -107,12 +110,13 @@ TEST_F(PhotoJobTest, PhotosPreparedAtOnceMatchPhotosPreparedInTurn) {
     ASSERT_TRUE(FilesIn(m_out).empty());
 
     // Twice over, on three workers: each photo twice, so that jobs of one
-    // source run side by side too.
-    for (int round = 0; round < 2; ++round) {
+    // source run side by side too; the third time with a memory budget every
+    // photo is over, so that they run one at a time.
+    for (int round = 0; round < 3; ++round) {
         std::vector<std::unique_ptr<CPhotoItem>> items;
         std::vector<std::shared_ptr<CPhotoJob>> jobs;
         {
-            CPhotoWorkers workers(3);
+            CPhotoWorkers workers(3, round < 2 ? CPhotoWorkers::kPrepareBudgetBytes : 1);
             for (const std::string& source : m_sources) {
                 items.push_back(std::make_unique<CPhotoItem>(source.c_str(), ""));
                 jobs.push_back(items.back()->StartPrepare(*m_settings));
@@ -174,6 +178,43 @@ TEST_F(PhotoJobTest, ACancelledBatchLeavesNoFileBehind) {
     jobs.erase(jobs.begin() + 1, jobs.end());
     EXPECT_EQ(FilesIn(m_out), std::vector<std::string>{"sunset_800.jpg"});
     items[0]->DeleteResizedFile();
+}
+
+// A request waits while what is held and it would pass the budget; one made
+// while nothing is held fits however large; cancel ends a wait with nothing
+// taken.
+TEST(MemoryBudgetTest, RequestsWaitForRoomAndCancelEndsTheWait) {
+    CMemoryBudget budget(100);
+    const std::atomic<bool> go{false};
+    ASSERT_TRUE(budget.Acquire(60, go));
+    ASSERT_TRUE(budget.Acquire(40, go)) << "exactly full fits";
+
+    std::atomic<bool> admitted{false};
+    std::thread waiter([&] { admitted = budget.Acquire(30, go); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(admitted.load()) << "no room yet";
+    budget.Release(40);
+    waiter.join();
+    EXPECT_TRUE(admitted.load());
+    EXPECT_EQ(budget.Held(), 90u);
+
+    std::atomic<bool> cancel{false};
+    std::atomic<int> result{-1};
+    std::thread cancelled([&] { result = budget.Acquire(50, cancel) ? 1 : 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(result.load(), -1);
+    cancel = true;
+    cancelled.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(budget.Held(), 90u) << "a cancelled request takes nothing";
+
+    budget.Release(90);
+    {
+        CMemoryBudgetShare share;
+        ASSERT_TRUE(share.Take(budget, 1000, go)) << "alone, larger than the budget";
+        EXPECT_EQ(budget.Held(), 1000u);
+    }
+    EXPECT_EQ(budget.Held(), 0u) << "the share gives its bytes back";
 }
 
 TEST(PhotoWorkersTest, DestroyingThePoolDropsQueuedJobsAndWaitsForRunningOnes) {

@@ -1,0 +1,31 @@
+#include "photo/MemoryBudget.h"
+
+#include <chrono>
+
+bool CMemoryBudget::Acquire(std::size_t bytes, const std::atomic<bool>& cancel) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    // The cancel flag is set without this lock: it is looked at again every
+    // few milliseconds as well as on every release.
+    while (m_held != 0 && m_held + bytes > m_bytes) {
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        m_released.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    if (cancel.load(std::memory_order_relaxed))
+        return false;
+    m_held += bytes;
+    return true;
+}
+
+void CMemoryBudget::Release(std::size_t bytes) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_held -= bytes;
+    }
+    m_released.notify_all();
+}
+
+std::size_t CMemoryBudget::Held() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_held;
+}

@@ -1,0 +1,54 @@
+// CMemoryBudget: caps the memory the photos being prepared side by side may
+// take at once. A job asks for its estimate before it decodes and gives it
+// back when it is done; a request that does not fit waits until others give
+// theirs back. A request made while nothing is held always fits, however
+// large, so that one photo bigger than the whole budget is still prepared.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+
+class CMemoryBudget {
+public:
+    explicit CMemoryBudget(std::size_t bytes) : m_bytes(bytes) {}
+    CMemoryBudget(const CMemoryBudget&) = delete;
+    CMemoryBudget& operator=(const CMemoryBudget&) = delete;
+
+    // Waits until bytes fit; false (nothing taken) once cancel is set.
+    bool Acquire(std::size_t bytes, const std::atomic<bool>& cancel);
+    void Release(std::size_t bytes);
+    std::size_t Held() const;
+
+private:
+    const std::size_t m_bytes;
+    mutable std::mutex m_lock;
+    std::condition_variable m_released;
+    std::size_t m_held = 0;
+};
+
+// Holds a share of a budget for as long as it lives.
+class CMemoryBudgetShare {
+public:
+    CMemoryBudgetShare() = default;
+    ~CMemoryBudgetShare() {
+        if (m_budget)
+            m_budget->Release(m_bytes);
+    }
+    CMemoryBudgetShare(const CMemoryBudgetShare&) = delete;
+    CMemoryBudgetShare& operator=(const CMemoryBudgetShare&) = delete;
+
+    // False when cancelled while waiting.
+    bool Take(CMemoryBudget& budget, std::size_t bytes, const std::atomic<bool>& cancel) {
+        if (!budget.Acquire(bytes, cancel))
+            return false;
+        m_budget = &budget;
+        m_bytes = bytes;
+        return true;
+    }
+
+private:
+    CMemoryBudget* m_budget = nullptr;
+    std::size_t m_bytes = 0;
+};
