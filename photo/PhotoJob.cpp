@@ -5,6 +5,7 @@
 #include "photo/PhotoItem.h"
 #include "photo/PhotoProgress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
@@ -112,18 +113,21 @@ bool MakePrivateAndDurable(const std::string& path) {
     return synced;
 }
 
-// What preparing a photo holds at its peak, roughly: the file, read whole, and
-// either a progressive JPEG's coefficients (two bytes for each, chroma taken as
-// halved both ways), or a decoded full-size image for formats that cannot be
-// decoded at a reduced scale. A sequential JPEG is decoded at a reduced scale
-// a few rows at a time, which the file's size stands for.
-std::size_t EstimatePrepareBytes(const IK5FILEINFO& info) {
+// What preparing a photo holds at its peak, roughly: the file, read whole; a
+// progressive JPEG's coefficient buffer, as the library gives its size; and
+// the decoded image: a JPEG is decoded at the reduced scale that keeps twice
+// the target each way (at most 4 x 4 target pixels for each one), other
+// formats at full size, up to four bytes a pixel.
+std::size_t EstimatePrepareBytes(const CPhotoJob& job) {
+    const IK5FILEINFO& info = job.Info;
     const double pixels = double(info.StoredWidth) * double(info.StoredHeight);
-    double bytes = info.FileSize;
-    if (info.TypeCode == IK5_TYPE_JPEG_PROGRESSIVE)
-        bytes += pixels * 2.0 * (info.Channels == 4 ? 4.0 : info.Channels == 1 ? 1.0 : 1.5);
-    else if (info.TypeCode != IK5_TYPE_JPEG)
+    double bytes = double(info.FileSize) + double(info.CoefficientBytes);
+    if (IsJpegType(info.TypeCode)) {
+        const SIZE target = ComputeResizedSize(job.Settings, info.Width, info.Height, job.Rotation);
+        bytes += std::min(pixels, 16.0 * double(target.cx) * double(target.cy)) * 3.0;
+    } else {
         bytes += pixels * 4.0;
+    }
     return static_cast<std::size_t>(bytes);
 }
 
@@ -207,8 +211,14 @@ void RunPhotoJob(CPhotoJob& job) {
     CCurrentJob current(job);
     job.InfoRead = !job.ReadInfo || IK5FileType(job.SourcePath.c_str(), 0, &job.Info) != FALSE;
     CMemoryBudgetShare share;
-    if (job.InfoRead && job.Budget &&
-        !share.Take(*job.Budget, EstimatePrepareBytes(job.Info), job.Cancel)) {
+    bool cancelled = false;
+    if (job.InfoRead && job.Budget) {
+        job.HeldBytes = EstimatePrepareBytes(job);
+        cancelled = !share.Take(*job.Budget, job.HeldBytes, job.Cancel);
+        if (cancelled)
+            job.HeldBytes = 0;
+    }
+    if (cancelled) {
         job.Written = false; // cancelled while waiting: fails as a cancelled pipeline does
     } else if (job.InfoRead) {
         job.Written = MakeWorkFile(job);

@@ -11,6 +11,7 @@
 class CMemoryBudget;
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 // The size rules and encoding settings a job needs, copied from the settings.
@@ -58,6 +59,8 @@ public:
     IK5IMAGE Thumbnail{};
     int ThumbnailWidth = 0;
     int ThumbnailHeight = 0;
+    // What the job held from its budget (its estimated peak memory), or 0.
+    std::size_t HeldBytes = 0;
 
     // Shared with the thread that runs the job: the pipeline's position (0-400)
     // and the request to stop; Done is set last, when the output is complete.

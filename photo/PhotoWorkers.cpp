@@ -4,6 +4,11 @@
 #include <chrono>
 #include <malloc.h>
 
+namespace {
+// Jobs that held this much of the budget give their freed memory back.
+constexpr std::size_t kLargeJobBytes = std::size_t(24) << 20;
+} // namespace
+
 CPhotoWorkers::CPhotoWorkers(int threads, std::size_t budgetBytes) : m_budget(budgetBytes) {
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -70,10 +75,13 @@ void CPhotoWorkers::Run(std::stop_token stop) {
         // The last owner of a job the user-interface thread dropped cleans it
         // up: not under the lock.
         lock.unlock();
+        const bool large = job->HeldBytes >= kLargeJobBytes;
         job.reset();
-        // The decode's large buffers, freed, go back to the system now: the
-        // allocator would otherwise keep them in this thread's own pool.
-        malloc_trim(0);
+        // A large decode's buffers, freed, go back to the system now: the
+        // allocator would otherwise keep them in this thread's own pool, on
+        // top of what the other workers hold.
+        if (large)
+            malloc_trim(0);
         lock.lock();
     }
 }

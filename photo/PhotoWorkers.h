@@ -17,7 +17,7 @@ class CPhotoWorkers {
 public:
     // What the photos being prepared at once may hold (CMemoryBudget): with
     // the program's own, a drop of large photos stays under 200 MB.
-    static constexpr std::size_t kPrepareBudgetBytes = std::size_t(128) << 20;
+    static constexpr std::size_t kPrepareBudgetBytes = std::size_t(120) << 20;
 
     // threads 0: one per core.
     explicit CPhotoWorkers(int threads = 0, std::size_t budgetBytes = kPrepareBudgetBytes);

@@ -87,7 +87,7 @@ def run_program(binary, folder, count):
                          ("cancel", r"cancel: stopped ([\d.]+) ms"),
                          ("cores", r"CPU utilisation of the drop: ([\d.]+) cores"),
                          ("gap", r"longest gap between two handled messages: ([\d.]+) ms"),
-                         ("rss", r"peak RSS: ([\d.]+) MB")):
+                         ("rss", r"peak RSS: (?:pipeline alone [\d.]+ MB, drop )?([\d.]+) MB")):
         m = re.search(pattern, text)
         if m:
             out[key] = float(m.group(1))

@@ -61,7 +61,10 @@ struct IK5FILEINFO {
     SHORT HasColorProfile; // 30: 1 when the file embeds an ICC profile
     LONG ColorSpace;       // 32: IK5_COLORSPACE_*
     LONG FileSize;         // 36: file size in bytes (clamped to 0x7FFFFFFF)
-    BYTE Reserved[1024];   // 40: zeros
+    // 40: bytes of DCT coefficients a decode of this progressive JPEG holds for the whole image
+    // at once, at any scale (clamped to 0x7FFFFFFF); 0 for every other file.
+    LONG CoefficientBytes;
+    BYTE Reserved[1020]; // 44: zeros
 };
 
 // Image information filled by IK5GetImageType (36 bytes).
@@ -92,6 +95,7 @@ static_assert(offsetof(IK5FILEINFO, Width) == 12);
 static_assert(offsetof(IK5FILEINFO, Height) == 16);
 static_assert(offsetof(IK5FILEINFO, TypeCode) == 28);
 static_assert(offsetof(IK5FILEINFO, FileSize) == 36);
+static_assert(offsetof(IK5FILEINFO, CoefficientBytes) == 40);
 static_assert(sizeof(IK5IMAGEINFO) == 36);
 static_assert(offsetof(IK5IMAGEINFO, Width) == 16);
 static_assert(offsetof(IK5IMAGEINFO, Height) == 20);

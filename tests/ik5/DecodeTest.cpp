@@ -52,6 +52,9 @@ TEST_P(Formats, DecodeWithSizeTypeAndColours) {
     EXPECT_EQ(info.Width, 96);
     EXPECT_EQ(info.Height, 64);
     EXPECT_EQ(info.FileSize, LONG(ReadBytes(path).size()));
+    // A progressive file's decode buffers its coefficients: 96 x 64 at 4:2:0 is 96 luma and
+    // 2 x 24 chroma blocks of 128 bytes.
+    EXPECT_EQ(info.CoefficientBytes, c.type == IK5_TYPE_JPEG_PROGRESSIVE ? 144 * 128 : 0);
 
     const Pixels p = Load(path);
     ASSERT_EQ(p.width, 96);

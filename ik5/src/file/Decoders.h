@@ -24,6 +24,7 @@ struct FileFacts {
     int fileChannels = 0; // colour samples in the file
     LONG colorSpace = IK5_COLORSPACE_RGB;
     bool hasProfile = false;
+    long long coefficientBytes = 0; // a progressive JPEG's whole-image coefficient buffer
 };
 
 // Reads a whole regular file; false for a missing, unreadable or oversized file.

@@ -139,6 +139,7 @@ BOOL FileType(const char* path, IK5FILEINFO* info) {
     result.HasColorProfile = facts.hasProfile ? 1 : 0;
     result.ColorSpace = facts.colorSpace;
     result.FileSize = LONG(std::min<long long>(fileSize, 0x7FFFFFFF));
+    result.CoefficientBytes = LONG(std::min<long long>(facts.coefficientBytes, 0x7FFFFFFF));
     *info = result;
     return TRUE;
 }

@@ -99,7 +99,28 @@ struct JpegHeader {
     int adobeTransform = -1;
     int orientation = 1;
     bool hasProfile = false;
+    long long coefficientBytes = 0;
 };
+
+// The size of the coefficient buffer libjpeg keeps for a progressive file: 64 two-byte
+// coefficients per block of each component, its blocks rounded up to whole MCUs. `components`
+// points at the frame header's component records (id, sampling factors, table).
+long long CoefficientBytes(int width, int height, const std::uint8_t* components, int count) {
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < count; ++c) {
+        maxH = std::max(maxH, components[3 * c + 1] >> 4);
+        maxV = std::max(maxV, components[3 * c + 1] & 15);
+    }
+    long long bytes = 0;
+    for (int c = 0; c < count; ++c) {
+        const long long h = std::max(1, components[3 * c + 1] >> 4);
+        const long long v = std::max(1, components[3 * c + 1] & 15);
+        const long long blocksWide = (width * h + 8 * maxH - 1) / (8 * maxH);
+        const long long blocksHigh = (height * v + 8 * maxV - 1) / (8 * maxV);
+        bytes += (blocksWide + h - 1) / h * h * ((blocksHigh + v - 1) / v * v) * 64 * 2;
+    }
+    return bytes;
+}
 
 bool ParseHeader(const std::uint8_t* d, std::size_t n, JpegHeader& h) {
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
@@ -145,8 +166,13 @@ bool ParseHeader(const std::uint8_t* d, std::size_t n, JpegHeader& h) {
             h.height = Be16(seg + 1);
             h.width = Be16(seg + 3);
             h.components = seg[5];
-            return h.width > 0 && h.height > 0 &&
-                   (h.components == 1 || h.components == 3 || h.components == 4);
+            if (h.width <= 0 || h.height <= 0 ||
+                !(h.components == 1 || h.components == 3 || h.components == 4) ||
+                segLen < 6 + 3 * std::size_t(h.components))
+                return false;
+            if (h.progressive)
+                h.coefficientBytes = CoefficientBytes(h.width, h.height, seg + 6, h.components);
+            return true;
         }
         pos += 2 + length;
     }
@@ -542,6 +568,7 @@ bool ProbeJpeg(const std::uint8_t* data, std::size_t size, FileFacts& facts) {
     facts.fileChannels = h.components;
     facts.bitsPerPixel = h.components == 1 ? 8 : 24;
     facts.hasProfile = h.hasProfile;
+    facts.coefficientBytes = h.coefficientBytes;
     if (h.components == 1)
         facts.colorSpace = IK5_COLORSPACE_GRAY;
     else if (h.components == 4)
