@@ -13,17 +13,31 @@ function(qs_runtime_library target name)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# qs_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, its cases
-# registered with CTest one by one.
+# qs_add_test(<name> SOURCES ... LIBS ... [ENV NAME=VALUE]): one GoogleTest
+# executable, its cases registered with CTest one by one, run on the offscreen
+# platform and with the one extra environment variable ENV names. (Test
+# properties pass through gtest_discover_tests unquoted, so a value holding a
+# list would be split: each property carries a single element.)
 find_package(GTest QUIET)
 include(GoogleTest)
 function(qs_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "ENV" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(extra "")
+  if(T_ENV)
+    string(FIND "${T_ENV}" "=" equals)
+    if(equals LESS 1)
+      message(FATAL_ERROR "qs_add_test(${name}): ENV takes NAME=VALUE, not '${T_ENV}'")
+    endif()
+    string(SUBSTRING "${T_ENV}" 0 ${equals} variable)
+    math(EXPR from "${equals} + 1")
+    string(SUBSTRING "${T_ENV}" ${from} -1 value)
+    set(extra ENVIRONMENT_MODIFICATION "${variable}=set:${value}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${extra})
 endfunction()
 
 # qs_embed_version(<target>): embeds the project's version in a fixed-file-info
