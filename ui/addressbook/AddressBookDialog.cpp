@@ -1,8 +1,10 @@
 #include "ui/addressbook/AddressBookDialog.h"
 
 #include "CommCtrl.h"
+#include "File.h"
 #include "ShellApi.h"
 #include "WinApp.h"
+#include "WinBase.h"
 #include "WinGdi.h"
 #include "doc/AddressBookWindow.h"
 #include "mail/MapiMail.h"
@@ -66,6 +68,38 @@ CAddressBookDialog::~CAddressBookDialog() {
 CString CAddressBookDialog::FilePath() {
     return PathJoin(ProgramFolder, "AddressBook.csv");
 }
+
+CString CAddressBookDialog::JournalPath() {
+    return FilePath() + ".saving";
+}
+
+namespace {
+
+// Rewrites the open book in place with content: from its start, then cut at
+// the end of what was written (the reading position after loading is the end
+// of the old rows, and writing there would leave the old length as NUL bytes).
+void RewriteInPlace(CFile& file, const std::string& content) {
+    file.SeekToBegin();
+    file.Write(content.data(), static_cast<UINT>(content.size()));
+    file.Flush();
+    file.SetLength(file.GetPosition());
+}
+
+// The bytes of a save cut short, or false when there is none to finish.
+bool ReadJournal(std::string& content) {
+    CFile journal;
+    if (!journal.Open(CAddressBookDialog::JournalPath(), CFile::modeRead | CFile::shareDenyWrite))
+        return false;
+    try {
+        content.resize(static_cast<size_t>(journal.GetLength()));
+        content.resize(journal.Read(content.data(), static_cast<UINT>(content.size())));
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int CAddressBookDialog::ShowMessage(const char* text, UINT type) {
     return AfxMessageBox(text, type);
@@ -135,8 +169,20 @@ bool CAddressBookDialog::OpenFile() {
     if (m_csvFile.Open(FilePath(),
                        CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
                            CFile::shareExclusive | CFile::typeText,
-                       &error))
+                       &error)) {
+        // The last save stopped while it rewrote the book (a crash, a full
+        // disk): its journal holds the whole book as it was saved.
+        std::string saved;
+        if (ReadJournal(saved)) {
+            try {
+                RewriteInPlace(m_csvFile, saved);
+                ::DeleteFile(JournalPath());
+            } catch (const CFileException&) {
+            }
+            m_csvFile.SeekToBegin();
+        }
         return true;
+    }
     // A missing program folder leaves the book empty and unsaved; anything else
     // (locked by another copy, no permission) is reported and the dialog closes.
     if (error.m_cause == CFileException::fileNotFound)
@@ -372,14 +418,16 @@ void CAddressBookDialog::SaveFile() {
         fields[2] = CellText(row, COL_GROUP);
         content += CCsvFile::FormatLine(fields, m_csvFile.m_quoteAll);
     }
+    // The book stays open and locked while the dialog lives, so it is
+    // rewritten in place; the journal beside it, written whole first, is what
+    // a crash or a full disk half-way through cannot take away.
+    if (!WriteFileAtomically(JournalPath(), content.data(), content.size(), 0600)) {
+        ShowMessage(kCannotSave, MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
     try {
-        // Written from the start of the file, then cut at the end of what was
-        // written: the reading position after loading is the end of the old
-        // rows, and writing there would leave the old length as NUL bytes.
-        m_csvFile.SeekToBegin();
-        m_csvFile.Write(content.data(), static_cast<UINT>(content.size()));
-        m_csvFile.Flush();
-        m_csvFile.SetLength(m_csvFile.GetPosition());
+        RewriteInPlace(m_csvFile, content);
+        ::DeleteFile(JournalPath());
         m_modified = false;
     } catch (const CFileException&) {
         ShowMessage(kCannotSave, MB_ICONEXCLAMATION | MB_OK);

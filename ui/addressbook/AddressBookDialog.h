@@ -41,6 +41,10 @@ public:
     static int GroupColumnWidth(int clientWidth, int averageCharWidth);
     // The path of the address book file.
     static CString FilePath();
+    // A save writes the whole book here first (its text, lines ending in LF,
+    // as the book's text-mode file is written from it) and removes it once the
+    // book itself is rewritten: found at opening, it is a save cut short.
+    static CString JournalPath();
 
     CAddressBookTable m_table;
     CCsvFile m_csvFile;

@@ -194,6 +194,44 @@ TEST_F(AddressBookTest, SortingByAHeaderClickIsSavedEvenOnCancel) {
     EXPECT_EQ(ReadCsv(), sorted);
 }
 
+// A save writes the whole book beside it first and rewrites the book in place
+// after: a journal left over (the program stopped half-way) is finished when
+// the book is opened again, and a journal that cannot be written stops the save
+// before the book is touched.
+TEST_F(AddressBookTest, ASaveCutShortIsFinishedAtTheNextOpening) {
+    const std::string journal = CsvPath() + ".saving";
+    const std::string saved = "\"Bob\",\"bob@example.com\",\"\"\r\n"
+                              "\"佐藤 花子\",\"hanako@example.jp\",\"会社\"\r\n";
+    WriteCsv(kBook);
+    // The journal holds the text the book is written from: lines end in LF,
+    // which the book's text-mode file writes as CR LF.
+    TempDir::WriteBytes(journal, "\"Bob\",\"bob@example.com\",\"\"\n"
+                                 "\"佐藤 花子\",\"hanako@example.jp\",\"会社\"\n");
+    Open();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bob", "佐藤 花子"}));
+    EXPECT_EQ(ReadCsv(), saved);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+
+    // An ordinary save leaves no journal behind.
+    ClickCell(0, Dialog::COL_ADDRESS);
+    Command(IDCANCEL);
+    EXPECT_EQ(ReadCsv(), "\"Bob\",\"bob@example.com\",\"\"\r\n"
+                         "\"佐藤 花子\",\"hanako@example.jp\",\"会社\"\r\n");
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    Close();
+
+    // No journal can be written (a folder holds its name): the save is refused
+    // and the book keeps its rows.
+    WriteCsv(kBook);
+    std::filesystem::create_directory(journal);
+    Open();
+    ClickCell(0, Dialog::COL_ADDRESS);
+    Command(IDCANCEL);
+    ASSERT_EQ(m_book->Messages.size(), 1u);
+    EXPECT_EQ(m_book->Messages[0].text, "アドレス帳を保存することが出来ません。");
+    EXPECT_EQ(ReadCsv(), kBook);
+}
+
 TEST_F(AddressBookTest, DeleteAsksAndCancelStillSavesTheDeletion) {
     WriteCsv(kBook);
     Open();
