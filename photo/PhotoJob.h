@@ -8,11 +8,11 @@
 
 #include "IK5.h"
 
-class CMemoryBudget;
-
 #include <atomic>
 #include <cstddef>
 #include <string>
+
+class CMemoryBudget;
 
 // The size rules and encoding settings a job needs, copied from the settings.
 struct CPhotoJobSettings {
