@@ -19,6 +19,7 @@ MESSAGE_MAP(CPreviewWnd, CWnd){
     On::RButtonUp<&CPreviewWnd::OnRButtonUp>(),
     On::Message<&CPreviewWnd::OnSysCommand>(WM_SYSCOMMAND),
     On::SysKeyDown<&CPreviewWnd::OnSysKeyDown>(),
+    On::Destroy<&CPreviewWnd::OnDestroy>(),
 };
 
 CPreviewWnd::~CPreviewWnd() {
@@ -134,6 +135,20 @@ void CPreviewWnd::OnSysKeyDown(UINT nChar, UINT, UINT) {
     default:
         Default();
     }
+}
+
+void CPreviewWnd::OnDestroy() {
+    m_finalPlacement = WINDOWPLACEMENT{};
+    m_finalPlacement.length = sizeof m_finalPlacement;
+    m_hasFinalPlacement = GetWindowPlacement(&m_finalPlacement) != FALSE;
+    Default();
+}
+
+bool CPreviewWnd::GetFinalPlacement(WINDOWPLACEMENT& placement) const {
+    if (!m_hasFinalPlacement)
+        return false;
+    placement = m_finalPlacement;
+    return true;
 }
 
 void CPreviewWnd::PostToOwner(UINT message) const {

@@ -29,6 +29,10 @@ public:
     // Where the image is drawn in a client area of the given size: centred, and
     // cut evenly on both sides when it is larger.
     static RECT ImageRect(SIZE client, SIZE image);
+    // The placement the window had when it was destroyed; false while it lives
+    // (or never was). The owner reads it when the window went before it could
+    // ask, as owned windows go first when their owner is destroyed.
+    bool GetFinalPlacement(WINDOWPLACEMENT& placement) const;
 
 protected:
     void OnPaint();
@@ -38,6 +42,7 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point);
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnDestroy();
 
 private:
     void PostToOwner(UINT message) const;
@@ -45,4 +50,6 @@ private:
 
     IK5HANDLE m_image = 0;
     IK5IMAGEINFO m_imageInfo{};
+    WINDOWPLACEMENT m_finalPlacement{};
+    bool m_hasFinalPlacement = false;
 };

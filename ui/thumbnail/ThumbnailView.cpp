@@ -420,15 +420,17 @@ void CThumbnailView::ClosePreview(bool activateMain) {
         if (activateMain)
             main->SetActiveWindow();
     }
-    // The window is already gone when its owner, the main window, was destroyed first.
-    if (m_preview->GetSafeHwnd()) {
-        WINDOWPLACEMENT placement{};
-        if (m_preview->GetWindowPlacement(&placement)) {
-            m_previewRect = placement.rcNormalPosition;
-            m_previewMaximized = placement.showCmd == SW_SHOWMAXIMIZED;
-        }
+    // The window is already gone when its owner, the main window, was destroyed
+    // first: its placement is the one it had then.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    const bool placed = m_preview->GetSafeHwnd()
+                            ? m_preview->GetWindowPlacement(&placement) != FALSE
+                            : m_preview->GetFinalPlacement(placement);
+    if (placed)
+        SetPreviewPlacement(placement.rcNormalPosition, placement.showCmd == SW_SHOWMAXIMIZED);
+    if (m_preview->GetSafeHwnd())
         m_preview->DestroyWindow();
-    }
     m_preview.reset();
 }
 
@@ -521,6 +523,25 @@ void CThumbnailView::OnDestroy() {
         ClosePreview(false);
     WritePreviewPlacement();
     CScrollView::OnDestroy();
+}
+
+// Both thumbnail views (the single and the split layout's) write the preview's
+// placement when they go, whichever opened it: the new placement goes to every
+// thumbnail view of the document, so that neither writes an old one over it and
+// the other view opens the preview where it was last.
+void CThumbnailView::SetPreviewPlacement(const CRect& rect, bool maximized) {
+    const CDocument* doc = CView::GetDocument();
+    if (!doc) {
+        m_previewRect = rect;
+        m_previewMaximized = maximized;
+        return;
+    }
+    for (CView* view : doc->GetViews()) {
+        if (auto* thumbnails = dynamic_cast<CThumbnailView*>(view)) {
+            thumbnails->m_previewRect = rect;
+            thumbnails->m_previewMaximized = maximized;
+        }
+    }
 }
 
 void CThumbnailView::WritePreviewPlacement() const {

@@ -95,6 +95,7 @@ private:
     void DrawCell(CDC& dc, int index);
     void DrawEmptyView(CDC& dc);
     void WritePreviewPlacement() const;
+    void SetPreviewPlacement(const CRect& rect, bool maximized);
     void ShowSelectedInPreview();
     // Enables the main window again (and activates it when asked), remembers
     // the preview's placement and destroys the preview.

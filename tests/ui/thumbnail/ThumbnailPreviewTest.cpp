@@ -93,12 +93,16 @@ TEST_F(ThumbnailPreviewTest, RequestsAfterThePreviewHasGoneDoNothing) {
     }
 }
 
-// Closing the program with the preview open: the preview goes with its view
-// and nothing of it is left (the sanitizer run checks the memory).
+// Closing the program with the preview open: the preview goes with its view,
+// nothing of it is left (the sanitizer run checks the memory), and where the
+// user had put it is kept for the next time, though it was destroyed before
+// its owner could ask.
 TEST_F(ThumbnailPreviewTest, ThePreviewGoesWithTheProgram) {
     CThumbnailView* view = OpenWithThree();
     CPreviewWnd* preview = DoubleClick(view, 0);
     ASSERT_NE(preview, nullptr);
+    preview->MoveWindow(70, 50, 420, 300);
+    DrainMessages();
     const HWND hwnd = preview->GetSafeHwnd();
     const HWND main = frame->GetSafeHwnd();
     view->PostMessage(WM_PREVIEW_NEXT); // still queued when the windows go
@@ -108,6 +112,10 @@ TEST_F(ThumbnailPreviewTest, ThePreviewGoesWithTheProgram) {
     EXPECT_FALSE(IsWindow(main));
     frame = nullptr;
     doc = nullptr;
+    EXPECT_EQ(ReadSetting("PreviewX"), 70);
+    EXPECT_EQ(ReadSetting("PreviewY"), 50);
+    EXPECT_EQ(ReadSetting("PreviewCX"), 420);
+    EXPECT_EQ(ReadSetting("PreviewCY"), 300);
 }
 
 // Stepping through twenty photos and back: every picture is released again
