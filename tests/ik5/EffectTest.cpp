@@ -289,31 +289,26 @@ bool RunLoad(IK5PROGRESSPROC progress) {
     IK5FreeMemory(image);
     return image != 0;
 }
-bool RunResizeDeferred(IK5PROGRESSPROC progress) {
+// progressive.jpg (96 x 64) resized to width x height with the callback.
+bool ResizeProgressive(IK5PROGRESSPROC progress, int width, int height) {
     const IK5HANDLE image = LoadFixture("progressive.jpg");
     const IK5IMAGE value{image, 0};
-    const IK5IMAGE scaled = IK5Resize(&value, 30, 20, 1, progress, 0, 0, 0);
+    const IK5IMAGE scaled = IK5Resize(&value, width, height, 1, progress, 0, 0, 0);
     IK5FreeMemory(image);
     IK5FreeMemory(scaled.First);
     return scaled.First != 0;
+}
+// At 1/2 every scan is read.
+bool RunResizeDeferred(IK5PROGRESSPROC progress) {
+    return ResizeProgressive(progress, 30, 20);
 }
 // At 1/8 a progressive file is read up to its DC refinement only.
 bool RunResizeDcOnly(IK5PROGRESSPROC progress) {
-    const IK5HANDLE image = LoadFixture("progressive.jpg");
-    const IK5IMAGE value{image, 0};
-    const IK5IMAGE scaled = IK5Resize(&value, 6, 4, 1, progress, 0, 0, 0);
-    IK5FreeMemory(image);
-    IK5FreeMemory(scaled.First);
-    return scaled.First != 0;
+    return ResizeProgressive(progress, 6, 4);
 }
 // Reduced to 1/4: the DC and the lowest band's first passes.
 bool RunResizeLowBand(IK5PROGRESSPROC progress) {
-    const IK5HANDLE image = LoadFixture("progressive.jpg");
-    const IK5IMAGE value{image, 0};
-    const IK5IMAGE scaled = IK5Resize(&value, 10, 7, 1, progress, 0, 0, 0);
-    IK5FreeMemory(image);
-    IK5FreeMemory(scaled.First);
-    return scaled.First != 0;
+    return ResizeProgressive(progress, 10, 7);
 }
 // Cut before its DC refinement: the DC-only attempt is followed by a decode of every scan.
 bool RunResizeDcIncomplete(IK5PROGRESSPROC progress) {
