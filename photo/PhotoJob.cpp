@@ -114,16 +114,25 @@ bool MakePrivateAndDurable(const std::string& path) {
 }
 
 // What preparing a photo holds at its peak, roughly: the file, read whole; a
-// progressive JPEG's coefficient buffer, as the library gives its size; and
-// the decoded image: a JPEG is decoded at the reduced scale that keeps twice
-// the target each way (at most 4 x 4 target pixels for each one), other
-// formats at full size, up to four bytes a pixel.
+// progressive JPEG's coefficients; and the decoded image: a JPEG is decoded at
+// the reduced scale that keeps twice the target each way (at most 4 x 4 target
+// pixels for each one), other formats at full size, up to four bytes a pixel.
+// A progressive JPEG decoded at 1/2 or full size holds the library's whole
+// coefficient buffer (as the library gives its size); one reduced to 1/4 or
+// 1/8 (at least 8 times the target each way) keeps at most 6 coefficients of
+// 2 bytes per block of 64 pixels for each of three components.
 std::size_t EstimatePrepareBytes(const CPhotoJob& job) {
     const IK5FILEINFO& info = job.Info;
     const double pixels = double(info.StoredWidth) * double(info.StoredHeight);
-    double bytes = double(info.FileSize) + double(info.CoefficientBytes);
+    double bytes = double(info.FileSize);
     if (IsJpegType(info.TypeCode)) {
         const SIZE target = ComputeResizedSize(job.Settings, info.Width, info.Height, job.Rotation);
+        const auto [shortSide, longSide] = std::minmax(info.StoredWidth, info.StoredHeight);
+        const auto [shortTarget, longTarget] = std::minmax(target.cx, target.cy);
+        const bool reduced =
+            shortTarget > 0 && shortSide >= 8 * shortTarget && longSide >= 8 * longTarget;
+        bytes += reduced && info.CoefficientBytes > 0 ? pixels * 36.0 / 64.0
+                                                      : double(info.CoefficientBytes);
         bytes += std::min(pixels, 16.0 * double(target.cx) * double(target.cy)) * 3.0;
     } else {
         bytes += pixels * 4.0;

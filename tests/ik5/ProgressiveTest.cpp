@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 
 #include "TestImages.h"
+#include "file/JpegReduced.h"
 
 using namespace ik5test;
 
@@ -43,11 +44,14 @@ enum class Script {
     Sequential,
     Standard,   // libjpeg's: DC with successive approximation, refined after most AC scans
     SeparateDc, // one DC scan per component, all AC, then the DC refinements one by one
+    SplitBand,  // every component's AC in a low band (1-5) and a high band, then refinements
 };
 
 struct Encoding {
     int channels;     // 1 gray, 3 YCbCr, 4 YCCK
     int lumaH, lumaV; // sampling of the first component (the others 1 x 1)
+    int restart = 0;  // MCUs per restart interval
+    bool rgb = false; // three components stored as RGB (Adobe marker, no transform)
 };
 
 std::vector<std::uint8_t> Encode(const Pixels& picture, const Encoding& e, Script script) {
@@ -76,8 +80,13 @@ std::vector<std::uint8_t> Encode(const Pixels& picture, const Encoding& e, Scrip
         jpeg_set_colorspace(&cinfo, JCS_YCCK);
         cinfo.write_Adobe_marker = TRUE;
     }
+    if (e.rgb) {
+        jpeg_set_colorspace(&cinfo, JCS_RGB);
+        cinfo.write_Adobe_marker = TRUE;
+    }
     jpeg_set_quality(&cinfo, 90, TRUE);
     cinfo.dct_method = JDCT_ISLOW;
+    cinfo.restart_interval = unsigned(e.restart);
     for (int c = 0; c < cinfo.num_components; ++c)
         cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     cinfo.comp_info[0].h_samp_factor = e.lumaH;
@@ -92,6 +101,17 @@ std::vector<std::uint8_t> Encode(const Pixels& picture, const Encoding& e, Scrip
             scans.push_back({1, {c}, 1, 63, 0, 0});
         for (int c = 0; c < cinfo.num_components; ++c)
             scans.push_back({1, {c}, 0, 0, 1, 0});
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    } else if (script == Script::SplitBand) {
+        scans.push_back({cinfo.num_components, {0, 1, 2, 3}, 0, 0, 0, 1});
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 1, 5, 0, 1});
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 6, 63, 0, 1});
+        scans.push_back({cinfo.num_components, {0, 1, 2, 3}, 0, 0, 1, 0});
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans.push_back({1, {c}, 1, 63, 1, 0});
         cinfo.scan_info = scans.data();
         cinfo.num_scans = int(scans.size());
     }
@@ -244,6 +264,155 @@ INSTANTIATE_TEST_SUITE_P(
                     DcCase{"ycc420", {3, 2, 2}, Script::Standard, 30},
                     DcCase{"ycc420_separate_dc", {3, 2, 2}, Script::SeparateDc, 30}),
     [](const testing::TestParamInfo<DcCase>& i) { return std::string(i.param.name); });
+
+// The file without the scans `pick` turns down (by spectral start and successive-approximation
+// high bit): their headers and data are left out.
+template <typename Pick>
+std::vector<std::uint8_t> KeepScans(const std::vector<std::uint8_t>& file, Pick pick) {
+    std::vector<std::uint8_t> kept;
+    std::size_t from = 0;
+    for (const std::size_t start : ScanStarts(file)) {
+        const std::size_t header = start + 2 + (file[start + 2] << 8) + file[start + 3];
+        if (!pick(file[header - 3], file[header - 1] >> 4))
+            continue;
+        kept.insert(kept.end(), file.begin() + long(from), file.begin() + long(start));
+        from = ik5::JpegEntropyEnd(file.data(), file.size(), header);
+    }
+    kept.insert(kept.end(), file.begin() + long(from), file.end());
+    return kept;
+}
+
+// libjpeg's own decode at 1/denom of what the file has, guessing nothing for what it lacks.
+Pixels LibjpegDecode(const std::vector<std::uint8_t>& file, unsigned denom) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_denom = denom;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_block_smoothing = FALSE;
+    jpeg_start_decompress(&cinfo);
+    Pixels p{int(cinfo.output_width), int(cinfo.output_height), int(cinfo.output_components), {}};
+    p.data.resize(std::size_t(p.width) * std::size_t(p.height) * std::size_t(p.channels));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = p.data.data() + std::size_t(cinfo.output_scanline) * std::size_t(p.width) *
+                                           std::size_t(p.channels);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return p;
+}
+
+struct ReducedOutcome {
+    ik5::ReducedResult result;
+    Pixels pixels;
+};
+
+ReducedOutcome DecodeReduced(const std::vector<std::uint8_t>& file, unsigned denom,
+                             IK5PROGRESSPROC callback = nullptr) {
+    ik5::Progress progress(callback);
+    double reported = 0;
+    ik5::Pixmap out;
+    ik5::Bytes profile;
+    const ik5::ReducedResult result = ik5::DecodeProgressiveReduced(
+        file.data(), file.size(), denom, progress, reported, out, profile);
+    return {result, Pixels{out.width, out.height, out.channels, out.data}};
+}
+
+// The reduced decoder takes ordinary files itself (the paths above would hide a file it turns
+// down, which libjpeg then decodes): it gives what libjpeg gives from the same scans, at 1/8
+// pixel for pixel where no chroma is halved vertically. At 1/4 it keeps the band's
+// coefficients alone: with the usual script libjpeg also has the chroma's higher ones, sent in
+// the same first pass, so the results are close; with the band in scans of its own, very
+// close.
+TEST(Ik5Progressive, ReducedDecoderMatchesLibjpegOnTheScansItReads) {
+    struct Case {
+        const char* name;
+        Encoding encoding;
+        Script script;
+    };
+    for (const Case& c :
+         {Case{"gray", {1, 1, 1}, Script::Standard}, Case{"ycc444", {3, 1, 1}, Script::Standard},
+          Case{"ycc422", {3, 2, 1}, Script::Standard}, Case{"ycc420", {3, 2, 2}, Script::Standard},
+          Case{"ycc420_separate_dc", {3, 2, 2}, Script::SeparateDc},
+          Case{"gray_restarts", {1, 1, 1, 5}, Script::Standard},
+          Case{"ycc422_restarts", {3, 2, 1, 3}, Script::Standard},
+          Case{"ycc420_restarts", {3, 2, 2, 1}, Script::SeparateDc}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = Encode(Picture(c.encoding.channels), c.encoding, c.script);
+        const ReducedOutcome dc = DecodeReduced(file, 8);
+        ASSERT_EQ(dc.result, ik5::ReducedResult::Done);
+        const Pixels dcReference =
+            LibjpegDecode(KeepScans(file, [](int ss, int) { return ss > 0; }), 8);
+        ASSERT_EQ(dc.pixels.width, dcReference.width);
+        ASSERT_EQ(dc.pixels.height, dcReference.height);
+        if (c.encoding.lumaV == 1)
+            EXPECT_EQ(dc.pixels.data, dcReference.data);
+        else
+            EXPECT_GT(Psnr(dc.pixels, dcReference), 40);
+
+        const ReducedOutcome low = DecodeReduced(file, 4);
+        ASSERT_EQ(low.result, ik5::ReducedResult::Done);
+        const Pixels lowReference = LibjpegDecode(
+            KeepScans(file, [](int ss, int ah) { return ss > 5 || (ss > 0 && ah > 0); }), 4);
+        ASSERT_EQ(low.pixels.width, lowReference.width);
+        ASSERT_EQ(low.pixels.height, lowReference.height);
+        const bool ownBand = c.encoding.channels == 1 || c.script == Script::SplitBand;
+        EXPECT_GT(Psnr(low.pixels, lowReference), ownBand ? 45 : 30);
+    }
+}
+
+// What the reduced decoder leaves to libjpeg: other colour spaces, cut or damaged data; a sound
+// file without the scans the scale needs is incomplete (decoded then from every scan); giving
+// up through the progress stops it.
+TEST(Ik5Progressive, ReducedDecoderLeavesTheRest) {
+    using ik5::ReducedResult;
+    const auto file = Encode(Picture(3), {3, 2, 1, 2}, Script::Standard);
+    const std::vector<std::size_t> starts = ScanStarts(file);
+    ASSERT_EQ(starts.size(), 10u); // DC, 5 AC, DC refinement, 3 AC
+    const auto cut = [&](std::size_t size) {
+        return std::vector<std::uint8_t>(file.begin(), file.begin() + long(size));
+    };
+    auto damaged = file; // a byte of the first scan's data that ends it early as a marker
+    damaged[starts[0] + 40] = 0xFF;
+    damaged[starts[0] + 41] = 0xD9;
+    auto badRestart = file; // the first restart marker renumbered
+    for (std::size_t i = starts[0] + 14; i + 1 < starts[1]; ++i)
+        if (badRestart[i] == 0xFF && badRestart[i + 1] == 0xD0) {
+            badRestart[i + 1] = 0xD3;
+            break;
+        }
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        unsigned denom;
+        ReducedResult expected;
+    };
+    for (const Case& c :
+         {Case{"ycck", Encode(Picture(3), {4, 1, 1}, Script::Standard), 8,
+               ReducedResult::NotHandled},
+          Case{"rgb", Encode(Picture(3), {3, 1, 1, 0, true}, Script::Standard), 8,
+               ReducedResult::NotHandled},
+          Case{"sequential", Encode(Picture(3), {3, 2, 1}, Script::Sequential), 8,
+               ReducedResult::NotHandled},
+          Case{"cut inside the first scan", cut((starts[0] + starts[1]) / 2), 8,
+               ReducedResult::NotHandled},
+          Case{"damaged first scan", damaged, 8, ReducedResult::NotHandled},
+          Case{"renumbered restart", badRestart, 8, ReducedResult::NotHandled},
+          Case{"cut before the DC refinement", cut(starts[6]), 8, ReducedResult::Incomplete},
+          Case{"cut before the low band", cut(starts[1]), 4, ReducedResult::Incomplete},
+          Case{"cut after the DC refinement", cut(starts[7]), 4, ReducedResult::Done}}) {
+        SCOPED_TRACE(c.name);
+        const ReducedOutcome outcome = DecodeReduced(c.bytes, c.denom);
+        EXPECT_EQ(outcome.result, c.expected);
+        EXPECT_EQ(outcome.pixels.data.empty(), c.expected != ReducedResult::Done);
+    }
+    EXPECT_EQ(DecodeReduced(file, 4, [](SHORT percent) -> BOOL { return percent < 30; }).result,
+              ReducedResult::Abandoned);
+}
 
 // Files cut short: after the DC refinement the picture is whole at 1/8 and at 1/4 (the low band
 // came before it); with the DC still coarse, the low band missing, or cut inside the first

@@ -1,6 +1,6 @@
 // JPEG through libjpeg(-turbo): header reading, DCT-scaled decoding with CMYK/YCCK and ICC
-// handling (reading only the DC scans of a progressive file reduced to 1/8), and the baseline
-// encoder.
+// handling (a progressive file reduced to 1/8 or 1/4 goes to the reduced decoder first, and
+// otherwise reads only the scans the scale needs), and the baseline encoder.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -11,14 +11,13 @@
 #include <jpeglib.h>
 
 #include "file/Decoders.h"
+#include "file/JpegReduced.h"
 
 namespace ik5 {
 
 namespace {
 
-// A progressive file with more scans than this is damaged or hostile: real encoders write
-// about ten, and each scan costs a pass over the whole coefficient buffer.
-constexpr int kMaxScans = 200;
+constexpr int kMaxScans = kMaxJpegScans;
 // Warnings (corrupt data) after which a decode gives up instead of producing noise slowly.
 constexpr int kMaxWarnings = 1000;
 // A reduced decode keeps at least this many decoded pixels per target pixel and the resampler
@@ -207,7 +206,7 @@ private:
 // lost against a full-resolution reference at 560 px.)
 enum class ScanPlan { All, DcOnly, LowBand };
 
-constexpr int kLowBandEnd = 5;
+constexpr int kLowBandEnd = kJpegLowBandEnd;
 
 struct Scale {
     unsigned denom = 1;
@@ -227,25 +226,6 @@ Scale ChooseScale(unsigned width, unsigned height, bool progressive, int targetW
                                     : ScanPlan::All};
     }
     return {};
-}
-
-// Where the entropy-coded data starting at `pos` ends: at the first marker other than a
-// stuffed zero or a restart marker (fill bytes before a marker belong to it), or at `n`.
-std::size_t EntropyEnd(const std::uint8_t* d, std::size_t n, std::size_t pos) {
-    for (;;) {
-        const void* hit = std::memchr(d + pos, 0xFF, n - pos);
-        if (!hit)
-            return n;
-        const std::size_t at = std::size_t(static_cast<const std::uint8_t*>(hit) - d);
-        std::size_t next = at + 1;
-        while (next < n && d[next] == 0xFF)
-            ++next;
-        if (next >= n)
-            return n;
-        if (d[next] != 0x00 && (d[next] < 0xD0 || d[next] > 0xD7))
-            return at;
-        pos = next + 1;
-    }
 }
 
 // The parts of a progressive file a reduced decode reads: everything but the scans its plan
@@ -288,7 +268,7 @@ bool ListSpans(const std::uint8_t* d, std::size_t n, ScanPlan plan, std::vector<
             return false;
         const std::size_t components = d[pos + 4];
         const std::size_t spectral = pos + 5 + 2 * components;
-        const std::size_t dataEnd = EntropyEnd(d, n, end);
+        const std::size_t dataEnd = JpegEntropyEnd(d, n, end);
         // Spectral start, and the high nibble of the approximation byte: above 0 for a
         // refinement pass.
         const int ss = spectral < end ? d[spectral] : 0;
@@ -522,13 +502,33 @@ DecodeResult RunDecode(DecodeState& s, const std::uint8_t* data, std::size_t siz
 
 bool JpegSource::Decode(int targetWidth, int targetHeight, Progress& progress, Pixmap& out) {
     JpegHeader header;
-    ScanPlan plan = ParseHeader(m_bytes.data(), m_bytes.size(), header)
-                        ? ChooseScale(unsigned(header.width), unsigned(header.height),
-                                      header.progressive, targetWidth, targetHeight)
-                              .plan
-                        : ScanPlan::All;
-    DecodeResult result = DecodeResult::Incomplete;
+    Scale scale;
+    if (ParseHeader(m_bytes.data(), m_bytes.size(), header))
+        scale = ChooseScale(unsigned(header.width), unsigned(header.height), header.progressive,
+                            targetWidth, targetHeight);
+    ScanPlan plan = scale.plan;
     double floor = 0;
+    if (plan != ScanPlan::All && (header.components == 1 || header.components == 3)) {
+        // The reduced decoder takes the ordinary files; what it leaves goes to libjpeg, from
+        // the scans the plan keeps (damage), or from every scan (a sound file whose first scans
+        // do not complete what the scale needs).
+        Bytes profile;
+        switch (DecodeProgressiveReduced(m_bytes.data(), m_bytes.size(), scale.denom, progress,
+                                         floor, out, profile)) {
+        case ReducedResult::Done:
+            if (out.channels == 3 && !profile.empty())
+                ConvertRgbToSrgb(profile.data(), profile.size(), out);
+            return progress.Report(100);
+        case ReducedResult::Abandoned:
+            return false;
+        case ReducedResult::Incomplete:
+            plan = ScanPlan::All;
+            break;
+        case ReducedResult::NotHandled:
+            break;
+        }
+    }
+    DecodeResult result = DecodeResult::Incomplete;
     // A progressive file whose kept scans never complete (cut short, or a scan script that
     // leaves the low band to refinement passes) is decoded as any other file: every scan there
     // is, with libjpeg's smoothing of what is missing.
