@@ -64,6 +64,9 @@ struct HuffTable {
     // Per code length: the first code, how many codes, the index of the first one's symbol.
     std::array<int, 17> firstCode{}, count{}, firstIndex{};
     std::array<std::uint8_t, 256> symbols{};
+    // For AC tables, by the same index: a coefficient whose code and value bits together fit
+    // in kFastBits, as (value << 16) | (zero run << 8) | bits used; 0 for anything else.
+    std::array<std::int32_t, 1 << kFastBits> fastAc{};
 };
 
 // Canonical codes from the counts per length; false for a table whose codes do not fit their
@@ -89,6 +92,15 @@ bool BuildTable(const std::uint8_t* counts, const std::uint8_t* symbols, int tot
         code <<= 1;
     }
     std::copy(symbols, symbols + total, t.symbols.begin());
+    for (int i = 0; i < (1 << kFastBits); ++i) {
+        const unsigned e = t.fast[std::size_t(i)];
+        const int len = int(e >> 8), run = int(e & 0xFF) >> 4, size = int(e & 15);
+        if (e == 0 || size == 0 || len + size > kFastBits)
+            continue;
+        const int bits = (i >> (kFastBits - len - size)) & ((1 << size) - 1);
+        const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+        t.fastAc[std::size_t(i)] = std::int32_t(unsigned(value) << 16) | (run << 8) | (len + size);
+    }
     t.defined = true;
     return true;
 }
@@ -124,6 +136,16 @@ public:
             Fill();
         m_acc <<= count;
         m_bits -= count;
+    }
+
+    // The fast AC entry for the next bits (HuffTable::fastAc), consumed when there is one.
+    QS_INLINE std::int32_t FastAc(const HuffTable& t) {
+        if (m_bits < 16)
+            Fill();
+        const std::int32_t e = t.fastAc[std::size_t(m_acc >> (64 - kFastBits))];
+        m_acc <<= e & 0xFF;
+        m_bits -= e & 0xFF;
+        return e;
     }
 
     // The next `count` bits (at most 16) as an unsigned number.
@@ -569,6 +591,14 @@ ReducedResult ReducedDecoder::DecodeScan(std::vector<Component*>& comps, int ss,
                              return true;
                          }
                          for (int k = ss; k <= se; ++k) {
+                             if (const std::int32_t e = bits.FastAc(table)) {
+                                 k += (e >> 8) & 15;
+                                 if (k > se)
+                                     return false;
+                                 if (k < keep)
+                                     coef[k] = Shifted(e >> 16, al);
+                                 continue;
+                             }
                              const int rs = bits.Decode(table);
                              if (rs < 0)
                                  return false;
