@@ -306,6 +306,11 @@ std::uint8_t Clamp(int v) {
     return std::uint8_t(std::clamp(v, 0, 255));
 }
 
+// A sample from its exact value plus 0.5: rounded to nearest, limited to 0-255.
+std::uint8_t Sample(double v) {
+    return v <= 0 ? 0 : v >= 255 ? 255 : std::uint8_t(int(v));
+}
+
 class ReducedDecoder {
 public:
     ReducedDecoder(const std::uint8_t* d, std::size_t n, unsigned denom, Progress& progress,
@@ -741,8 +746,7 @@ void ReducedDecoder::MakeSamples(const Component& c, std::vector<std::uint8_t>& 
                 const double values[4] = {base + across + down + both, base - across + down - both,
                                           base + across - down - both, base - across - down + both};
                 for (int i = 0; i < 4; ++i)
-                    dst[std::size_t(i >> 1) * planeWidth + std::size_t(i & 1)] =
-                        Clamp(int(std::floor(std::clamp(values[i], -1024.0, 1024.0))));
+                    dst[std::size_t(i >> 1) * planeWidth + std::size_t(i & 1)] = Sample(values[i]);
                 continue;
             }
             double f[3][3] = {};
@@ -757,8 +761,7 @@ void ReducedDecoder::MakeSamples(const Component& c, std::vector<std::uint8_t>& 
                 for (int x = 0; x < n; ++x) {
                     const double value =
                         base + m[y][0] * t[0][x] + m[y][1] * t[1][x] + m[y][2] * t[2][x];
-                    dst[std::size_t(y) * planeWidth + std::size_t(x)] =
-                        Clamp(int(std::floor(std::clamp(value, -1024.0, 1024.0))));
+                    dst[std::size_t(y) * planeWidth + std::size_t(x)] = Sample(value);
                 }
         }
     }
