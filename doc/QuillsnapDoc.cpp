@@ -142,10 +142,16 @@ void CQuillsnapDoc::DropAdd(std::unique_ptr<CPhotoItem> item) {
 
 int CQuillsnapDoc::EndAdd(std::unique_ptr<CPhotoItem> item, CPhotoJob& job) {
     ForgetPreparing(item.get());
+    // The name becomes a file name (saved copies, the mail program's copy) and
+    // a mail header: FitFileName replaces control characters and shortens a
+    // long stem, for each candidate, so that the numbered ones stay distinct.
     const CString base = PathWithoutExtension(PathFileName(item->Source.Path));
-    CString name = base + ".jpg";
-    for (int n = 1; NameExists(name); ++n)
-        name.Format("%s[%d].jpg", static_cast<const char*>(base), n);
+    CString name = FitFileName(base, ".jpg");
+    CString suffix;
+    for (int n = 1; NameExists(name); ++n) {
+        suffix.Format("[%d].jpg", n);
+        name = FitFileName(base, suffix);
+    }
     item->Name = name;
     if (!item->FinishPrepare(job))
         return ADD_FAILED;

@@ -10,11 +10,13 @@ namespace {
 
 // The attachment name of a source file: the item's name with the source's own
 // extension, in its own letter case (IMG[1].jpg for IMG.JPG becomes IMG[1].JPG).
+// An extension longer than ".jpg" (".jpeg", ".tiff") shortens a name that
+// would otherwise pass the file system's limit on a name.
 CString SourceAttachmentName(const CString& name, const CString& sourcePath) {
     const CString fileName = PathFileName(sourcePath);
     const CString stem = PathWithoutExtension(fileName);
     const CString extension = fileName.Mid(stem.GetLength());
-    return PathWithoutExtension(name) + extension;
+    return FitFileName(PathWithoutExtension(name), extension);
 }
 
 } // namespace

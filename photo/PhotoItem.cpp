@@ -135,15 +135,21 @@ void CPhotoItem::DeleteResizedFile() {
     ForgetResizedPath();
 }
 
-CString CPhotoItem::ChooseResizedPath(const CString& stem, bool overwriteExisting) const {
+CString CPhotoItem::ChooseResizedPath(const CString& folder, const CString& stem,
+                                      bool overwriteExisting) const {
     auto usable = [&](const CString& candidate) {
         if (IsHeld(candidate))
             return false;
         return overwriteExisting || GetFileAttributes(candidate) == INVALID_FILE_ATTRIBUTES;
     };
-    CString candidate = stem + ".jpg";
-    for (int n = 1; !usable(candidate); ++n)
-        candidate.Format("%s[%d].jpg", static_cast<const char*>(stem), n);
+    // Each candidate's name fits the file system's limit on its own, with its
+    // control characters replaced, so that a long stem still gets numbered names.
+    CString candidate = PathJoin(folder, FitFileName(stem, ".jpg"));
+    CString suffix;
+    for (int n = 1; !usable(candidate); ++n) {
+        suffix.Format("[%d].jpg", n);
+        candidate = PathJoin(folder, FitFileName(stem, suffix));
+    }
     return candidate;
 }
 
@@ -161,7 +167,8 @@ std::shared_ptr<CPhotoJob> CPhotoItem::StartPrepare(const CSetupInfo& settings) 
     DeleteResizedFile();
     DeleteOnDestroy = settings.Folder == 0;
     const CString folder = settings.GetResizeFolder(Source.Path);
-    m_pendingStem = PathJoin(folder, PathWithoutExtension(PathFileName(Source.Path)));
+    m_pendingFolder = folder;
+    m_pendingStem = PathWithoutExtension(PathFileName(Source.Path));
     m_pendingOverwrite = settings.Folder == 1;
     return MakeJob(settings, folder);
 }
@@ -174,7 +181,7 @@ bool CPhotoItem::FinishPrepare(CPhotoJob& job) {
     Source.Width = job.Info.Width;
     Source.Height = job.Info.Height;
     Source.Size = job.Info.FileSize;
-    Resized.Path = ChooseResizedPath(m_pendingStem, m_pendingOverwrite);
+    Resized.Path = ChooseResizedPath(m_pendingFolder, m_pendingStem, m_pendingOverwrite);
     m_heldPath = Resized.Path;
     HeldPaths().insert(std::string(m_heldPath));
     return TakeJobResult(job);

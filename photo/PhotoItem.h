@@ -65,7 +65,9 @@ public:
 
 private:
     bool ReadSourceInfo(IK5FILEINFO& info) const;
-    CString ChooseResizedPath(const CString& stem, bool overwriteExisting) const;
+    // The first free "stem.jpg", "stem[1].jpg", ... in folder.
+    CString ChooseResizedPath(const CString& folder, const CString& stem,
+                              bool overwriteExisting) const;
     void ReleaseThumbnail();
     void ForgetResizedPath();
     std::shared_ptr<CPhotoJob> MakeJob(const CSetupInfo& settings, const CString& folder) const;
@@ -76,8 +78,10 @@ private:
     // and the source path as registered, so that no resized file replaces it.
     CString m_heldPath;
     CString m_registeredSource;
-    // Between StartPrepare and FinishPrepare: the resized file's path without
-    // extension, and whether an existing file of that name is replaced.
+    // Between StartPrepare and FinishPrepare: the resized file's folder, its
+    // name without extension as the source file gives it, and whether an
+    // existing file of that name is replaced.
+    CString m_pendingFolder;
     CString m_pendingStem;
     bool m_pendingOverwrite = false;
 };

@@ -1,11 +1,14 @@
 #include "settings/PathUtil.h"
 
 #include "FileVersion.h"
+#include "TextCodec.h"
 #include "WinBase.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +69,53 @@ CString PathWithoutExtension(const char* path) {
     if (dot < 0 || dot < p.ReverseFind('/'))
         return p;
     return p.Left(dot);
+}
+
+namespace {
+
+// Text with every control character (C0, DEL, and C1, encoded as C2 80..C2 9F)
+// replaced by one '_'.
+std::string WithoutControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '_';
+            i += c1 ? 1 : 0;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The longest head of text of at most maxBytes bytes that ends at a character
+// boundary; a stray byte counts as a character of its own.
+std::string_view HeadWithin(std::string_view text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + Utf8CharLength(text, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace
+
+CString FitFileName(const char* stem, const char* suffix) {
+    const size_t limit = kMaxFileNameBytes;
+    const std::string cleanSuffix = WithoutControlCharacters(suffix ? suffix : "");
+    const std::string_view tail = HeadWithin(cleanSuffix, limit);
+    const std::string cleanStem = WithoutControlCharacters(stem ? stem : "");
+    std::string name(HeadWithin(cleanStem, limit - tail.size()));
+    name += tail;
+    return CString(name.c_str());
 }
 
 namespace {

@@ -21,6 +21,15 @@ CString PathFileName(const char* path);
 CString PathFolder(const char* path);
 // The path without the extension of its last component, the dot included.
 CString PathWithoutExtension(const char* path);
+// The longest name a folder entry may have on the file system, in bytes.
+constexpr int kMaxFileNameBytes = 255;
+// A file name made from stem and suffix (".jpg", "[2].jpg", a source file's
+// extension) where the stem comes from another file's name: control
+// characters (C0, DEL and C1), which a Linux file name may hold but which break
+// mail headers and mail programs' command lines, become '_', and the stem is
+// cut at a character boundary so that the name fits in kMaxFileNameBytes. The
+// suffix is kept whole (only a suffix that alone is too long is cut too).
+CString FitFileName(const char* stem, const char* suffix);
 // Creates every missing folder of an absolute path. False for a relative path,
 // when a component exists as a file, or when a creation fails; folders made
 // before the failure stay.

@@ -1,5 +1,7 @@
 #include "Outbox.h"
 
+#include "TextCodec.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +91,29 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
+// The longest name a folder entry may have on the file system, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
+// The longest last part after a dot that counts as an extension when a name is shortened.
+constexpr size_t kMaxExtensionBytes = 16;
+
+// A name that fits the file system: one that is too long (the full-width forms
+// take three bytes each) loses the end of its stem, cut at a character
+// boundary; its extension stays, so that the mail program still knows the type.
+std::string WithinNameLimit(const std::string& name) {
+    if (name.size() <= kMaxFileNameBytes)
+        return name;
+    const size_t dot = name.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxExtensionBytes;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+    const size_t budget = kMaxFileNameBytes - extension.size();
+    size_t end = 0;
+    while (end < stem.size() && end + Utf8CharLength(stem, end) <= budget)
+        end += Utf8CharLength(stem, end);
+    return std::string(stem.substr(0, end)) + extension;
+}
+
 } // namespace
 
 std::string OutboxFolder() {
@@ -145,7 +170,7 @@ std::string WithoutSyntax(const std::string& text) {
 }
 
 std::string HandOffName(const std::string& name) {
-    std::string out = WithoutSyntax(name);
+    std::string out = WithinNameLimit(WithoutSyntax(name));
     if (out.empty() || out == "." || out == "..")
         out = "attachment";
     return out;

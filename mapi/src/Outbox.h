@@ -32,7 +32,8 @@ std::string WithoutSyntax(const std::string& text);
 
 // The name a hand-off copy gets, which the mail program shows as the
 // attachment's name: WithoutSyntax of the attachment name ("attachment" for
-// an empty name).
+// an empty name), its stem shortened at a character boundary where the name
+// would pass the file system's 255 bytes.
 std::string HandOffName(const std::string& name);
 
 // A new mail folder in the outbox holding every attachment of `request`

@@ -9,6 +9,8 @@
 #include "res/Resource.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using doctest::FakeProgressWindow;
@@ -55,6 +57,71 @@ TEST_F(DocTest, AttachmentNamesAreNumberedWhenTaken) {
     EXPECT_TRUE(m_doc->NameExists("IMG.jpg"));
     EXPECT_FALSE(m_doc->NameExists("IMG[3].jpg"));
 }
+
+std::string Repeat(const std::string& unit, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += unit;
+    return s;
+}
+const std::string kA251(251, 'a');
+const std::string kJa = "写"; // three bytes of UTF-8
+
+// Names taken from source file names: control characters are replaced, a name
+// that would pass the file system's 255 bytes is cut at a character boundary
+// (the numbered ones too, so they stay distinct), and the resized file gets
+// the same name and is written.
+struct DerivedNameCase {
+    const char* name;
+    int folderSetting;
+    std::vector<std::string> sources;
+    std::vector<std::string> names;
+};
+
+class DerivedNameTest : public DocTest, public testing::WithParamInterface<DerivedNameCase> {};
+
+TEST_P(DerivedNameTest, NamesFitAFileNameAndAMailHeader) {
+    const DerivedNameCase& c = GetParam();
+    m_doc->Settings.Folder = c.folderSetting;
+    for (const std::string& source : c.sources)
+        ASSERT_EQ(Add(Photo(source)), 0) << source;
+    ASSERT_EQ(m_doc->Items.GetSize(), static_cast<INT_PTR>(c.names.size()));
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        const CPhotoItem* item = m_doc->Items[static_cast<INT_PTR>(i)];
+        EXPECT_EQ(NameOf(item), c.names[i]);
+        const fs::path resized(std::string(item->Resized.Path));
+        EXPECT_EQ(resized.filename().string(), c.names[i]);
+        EXPECT_EQ(resized.parent_path().filename().string(),
+                  c.folderSetting == 1 ? "Resize" : "tmp");
+        EXPECT_TRUE(fs::is_regular_file(resized));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DerivedNameTest,
+    testing::Values(
+        DerivedNameCase{"ControlCharacters", 0, {"a/day\n1\tb.png"}, {"day_1_b.jpg"}},
+        DerivedNameCase{"DeleteAndC1Control", 0, {"a/x\x7fy\xc2\x85z.bmp"}, {"x_y_z.jpg"}},
+        DerivedNameCase{"LongestNameIsKept", 0, {"a/" + kA251 + ".png"}, {kA251 + ".jpg"}},
+        DerivedNameCase{"LongNameIsCut", 0, {"a/" + kA251 + "bcde"}, {kA251 + ".jpg"}},
+        DerivedNameCase{"JapaneseIsCutBetweenCharacters",
+                        0,
+                        {"a/" + Repeat(kJa, 84) + "a.p"},
+                        {Repeat(kJa, 83) + ".jpg"}},
+        DerivedNameCase{
+            "CutNamesStayDistinct",
+            0,
+            {"a/" + kA251 + "X", "b/" + kA251 + "Y", "c/" + kA251 + "Z"},
+            {kA251 + ".jpg", std::string(248, 'a') + "[1].jpg", std::string(248, 'a') + "[2].jpg"}},
+        DerivedNameCase{"JapaneseNumbered",
+                        0,
+                        {"a/" + Repeat(kJa, 85), "b/" + Repeat(kJa, 85)},
+                        {Repeat(kJa, 83) + ".jpg", Repeat(kJa, 82) + "[1].jpg"}},
+        DerivedNameCase{"InTheResizeFolder",
+                        1,
+                        {"a/" + Repeat(kJa, 85), "a/" + Repeat(kJa, 84) + "\n"},
+                        {Repeat(kJa, 83) + ".jpg", Repeat(kJa, 82) + "[1].jpg"}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(DocTest, UnreadableFileIsNotAdded) {
     const std::string path = m_dir / "notes.txt";

@@ -93,6 +93,22 @@ TEST_F(DocTest, AttachmentsGoInReverseOrderUnderTheirNames) {
     EXPECT_EQ(m_doc->Mail.Attachments.GetSize(), 3) << "attachments are rebuilt, not added";
 }
 
+// A source file's own extension replaces ".jpg" in the name it is sent under; a longer one
+// shortens the name to the file system's 255 bytes, and a control character in it is replaced.
+TEST_F(DocTest, SourceFileNamesFitAFileName) {
+    const std::string longest = std::string(250, 'a') + ".jpeg"; // 255 bytes
+    ASSERT_EQ(Add(Photo("a/" + longest)), 0);
+    ASSERT_EQ(Add(Photo("b/" + longest)), 0);
+    ASSERT_EQ(Add(Photo("c/p.jp\ng")), 0);
+    ASSERT_STREQ(m_doc->Items[0]->Name.GetString(), (std::string(250, 'a') + ".jpg").c_str());
+    m_doc->Items[1]->Name = (std::string(251, 'b') + ".jpg").c_str(); // as long as one may type
+    m_doc->SendMail(true, true);
+    ASSERT_EQ(m_rec->files.size(), 3u);
+    EXPECT_EQ(m_rec->files[0].fileName, "p.jp_g");
+    EXPECT_EQ(m_rec->files[1].fileName, std::string(250, 'b') + ".jpeg");
+    EXPECT_EQ(m_rec->files[2].fileName, longest);
+}
+
 TEST_F(DocTest, HiddenBodyFieldSendsTheSignature) {
     ASSERT_EQ(Add(Photo("p.bmp")), 0);
     m_doc->Settings.Signature = "--\n署名";

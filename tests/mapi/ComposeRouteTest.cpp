@@ -130,6 +130,26 @@ TEST_F(ComposeRouteTest, PassesEverythingAsArgumentsAndAttachesCopiesFromTheOutb
     EXPECT_EQ(RecordedArguments(), expected);
 }
 
+// A name of the file system's full 255 bytes grows when its syntax characters take their
+// three-byte full-width forms; its copy is then named with the stem shortened at a character
+// boundary and the extension kept, instead of the send failing.
+TEST_F(ComposeRouteTest, HandOffNamesStayWithinTheFileNameLimit) {
+    std::string photo = Path("photos/a.jpg");
+    WriteAll(photo, "jpeg");
+    const std::string commas = std::string(100, ',') + "写.jpg"; // 107 bytes, 307 as copied
+    std::string fullWidth;
+    for (int i = 0; i < 83; ++i)
+        fullWidth += "，";
+    const std::string longest = std::string(251, 'a') + ".jpg";
+    ASSERT_EQ(Send({Recipient(MAPI_TO, "", "t@example.jp")},
+                   {File(photo, commas.c_str()), File(photo, longest.c_str())}, "s", "b"),
+              static_cast<ULONG>(SUCCESS_SUCCESS));
+    auto mails = OutboxMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(ReadAll(mails[0] + "/1/" + fullWidth + ".jpg"), "jpeg");
+    EXPECT_EQ(ReadAll(mails[0] + "/2/" + longest), "jpeg") << "a name that fits stays whole";
+}
+
 // What the mail program reads, it reads long after the call: after the
 // caller has deleted its own files (a new mail, a removed photo) and after
 // the caller has ended. Every file is still there, byte for byte.

@@ -34,6 +34,47 @@ TEST(PathUtil, SplitsNativePaths) {
     EXPECT_EQ(PathJoin("/opt/q", "Quillsnap.ini"), "/opt/q/Quillsnap.ini");
 }
 
+// Names made from other files' names: control characters become '_', and the stem is cut at a
+// character boundary so that the name with its suffix fits in 255 bytes.
+struct FitRow {
+    const char* what;
+    std::string stem;
+    std::string suffix;
+    std::string expected;
+};
+
+TEST(PathUtil, FitFileNameCleansAndShortensTheStem) {
+    const std::string a251(251, 'a');
+    auto repeat = [](const std::string& unit, int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += unit;
+        return s;
+    };
+    const std::string ja = "写"; // three bytes
+    const FitRow rows[] = {
+        {"plain", "IMG_0001", ".jpg", "IMG_0001.jpg"},
+        {"C0 and DEL", "a\nb\tc\x7f\x01", ".jpg", "a_b_c__.jpg"},
+        {"C1 is one character", "a\xc2\x85z", ".jpg", "a_z.jpg"},
+        {"Latin-1 letters stay", "caf\xc3\xa9", ".jpg", "caf\xc3\xa9.jpg"},
+        {"control in the suffix", "p", ".jp\ng", "p.jp_g"},
+        {"exactly at the limit", a251, ".jpg", a251 + ".jpg"},
+        {"one byte over", a251 + "b", ".jpg", a251 + ".jpg"},
+        {"numbered suffix", a251 + "b", "[12].jpg", std::string(247, 'a') + "[12].jpg"},
+        {"Japanese cut between characters", repeat(ja, 100), ".jpg", repeat(ja, 83) + ".jpg"},
+        {"four-byte character not split", std::string(249, 'a') + "\xf0\x9f\x93\xb7", ".jpg",
+         std::string(249, 'a') + ".jpg"},
+        {"stray bytes count one each", std::string(300, '\xff'), ".jpg",
+         std::string(251, '\xff') + ".jpg"},
+        {"suffix alone too long", "stem", std::string(300, 's'), std::string(255, 's')},
+    };
+    for (const auto& r : rows) {
+        const std::string fitted(FitFileName(r.stem.c_str(), r.suffix.c_str()));
+        EXPECT_EQ(fitted, r.expected) << r.what;
+        EXPECT_LE(fitted.size(), static_cast<size_t>(kMaxFileNameBytes)) << r.what;
+    }
+}
+
 TEST(PathUtil, ProgramFolderAndVersionComeFromTheRunningFile) {
     CString folder = GetProgramFolder();
     char exe[4096];

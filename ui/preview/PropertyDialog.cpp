@@ -5,6 +5,7 @@
 #include "doc/QuillsnapDoc.h"
 #include "photo/PhotoItem.h"
 #include "res/Resource.h"
+#include "settings/PathUtil.h"
 #include "ui/preview/AttachmentName.h"
 
 namespace {
@@ -62,6 +63,14 @@ void CPropertyDialog::OnOK() {
     }
     // The extension is always added, also to a name that already ends in one.
     typed += ".jpg";
+    // The name is a file name too (saved copies, the mail program's copy): it
+    // must fit the file system's limit, counted in bytes of UTF-8, so that a
+    // Japanese name reaches it at a third of the characters.
+    if (typed.GetLength() > kMaxFileNameBytes) {
+        AfxMessageBox(kNameTooLongMessage, MB_OK | MB_ICONWARNING);
+        SelectName();
+        return;
+    }
     // Compared with every item, this one included, without regard to case.
     if (m_document->NameExists(typed)) {
         AfxMessageBox(kNameUsedMessage, MB_OK | MB_ICONWARNING);

@@ -23,6 +23,8 @@ public:
         "指定された添付名はすでに使用されています。\n違う名称を付けてください。";
     static constexpr const char* kBadCharacterMessage =
         "添付名に「/」「\\」や制御文字は使用できません。\n違う名称を付けてください。";
+    static constexpr const char* kNameTooLongMessage =
+        "添付名が長すぎます。\n短い名称を付けてください。";
 
 private:
     // Focus to the name field with all of its text selected and in view.

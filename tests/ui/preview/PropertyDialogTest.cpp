@@ -8,6 +8,7 @@
 #include "ui/preview/PropertyDialog.h"
 
 #include <map>
+#include <string>
 
 namespace uitest {
 namespace {
@@ -101,6 +102,21 @@ TEST_F(PropertyDialogTest, ShowsBothFilesAndTheNameWithoutItsExtension) {
     EXPECT_STREQ(item->Name.GetString(), "IMG_0001.jpg");
 }
 
+// Names at the file system's limit of 255 bytes, ".jpg" included: 251 bytes typed fit. A
+// Japanese character takes three bytes, so 84 of them are already too many.
+const std::string kFits(251, 'a');
+const std::string kTooLong(252, 'a');
+std::string Japanese(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += "写";
+    return s;
+}
+const std::string kJapaneseFits = Japanese(83) + "ab";
+const std::string kJapaneseTooLong = Japanese(84);
+const std::string kFitsWithExtension = kFits + ".jpg";
+const std::string kJapaneseFitsWithExtension = kJapaneseFits + ".jpg";
+
 struct RenameCase {
     const char* name;
     const char* typed;
@@ -138,23 +154,31 @@ TEST_P(PropertyRenameTest, FollowsTheNameRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PropertyRenameTest,
-    testing::Values(RenameCase{"NewName", "trip", IDOK, "trip.jpg", nullptr, nullptr},
-                    RenameCase{"ExtensionIsAlwaysAdded", "trip.jpg", IDOK, "trip.jpg.jpg", nullptr,
-                               nullptr},
-                    RenameCase{"Japanese", "写真", IDOK, "写真.jpg", nullptr, nullptr},
-                    RenameCase{"Unchanged", "IMG_0001", IDCANCEL, "IMG_0001.jpg", nullptr, nullptr},
-                    RenameCase{"CaseOnlyIsAlreadyUsed", "img_0001", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kNameUsedMessage, "img_0001"},
-                    RenameCase{"AnotherPhotosNameInOtherCase", "beach", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kNameUsedMessage, "beach"},
-                    RenameCase{"EmptyNameIsRestored", "", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kEmptyNameMessage, "IMG_0001"},
-                    RenameCase{"Separator", "../../photo", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kBadCharacterMessage, "../../photo"},
-                    RenameCase{"Backslash", "a\\b", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kBadCharacterMessage, "a\\b"},
-                    RenameCase{"ControlCharacter", "a\tb", IDCANCEL, "IMG_0001.jpg",
-                               CPropertyDialog::kBadCharacterMessage, "a\tb"}),
+    testing::Values(
+        RenameCase{"NewName", "trip", IDOK, "trip.jpg", nullptr, nullptr},
+        RenameCase{"ExtensionIsAlwaysAdded", "trip.jpg", IDOK, "trip.jpg.jpg", nullptr, nullptr},
+        RenameCase{"Japanese", "写真", IDOK, "写真.jpg", nullptr, nullptr},
+        RenameCase{"Unchanged", "IMG_0001", IDCANCEL, "IMG_0001.jpg", nullptr, nullptr},
+        RenameCase{"CaseOnlyIsAlreadyUsed", "img_0001", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kNameUsedMessage, "img_0001"},
+        RenameCase{"AnotherPhotosNameInOtherCase", "beach", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kNameUsedMessage, "beach"},
+        RenameCase{"EmptyNameIsRestored", "", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kEmptyNameMessage, "IMG_0001"},
+        RenameCase{"Separator", "../../photo", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kBadCharacterMessage, "../../photo"},
+        RenameCase{"Backslash", "a\\b", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kBadCharacterMessage, "a\\b"},
+        RenameCase{"ControlCharacter", "a\tb", IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kBadCharacterMessage, "a\tb"},
+        RenameCase{"LongestName", kFits.c_str(), IDOK, kFitsWithExtension.c_str(), nullptr,
+                   nullptr},
+        RenameCase{"OneByteTooLong", kTooLong.c_str(), IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kNameTooLongMessage, kTooLong.c_str()},
+        RenameCase{"LongestJapaneseName", kJapaneseFits.c_str(), IDOK,
+                   kJapaneseFitsWithExtension.c_str(), nullptr, nullptr},
+        RenameCase{"JapaneseCountsInBytes", kJapaneseTooLong.c_str(), IDCANCEL, "IMG_0001.jpg",
+                   CPropertyDialog::kNameTooLongMessage, kJapaneseTooLong.c_str()}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
