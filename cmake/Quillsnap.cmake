@@ -17,7 +17,9 @@ endfunction()
 # executable, its cases registered with CTest one by one, run on the offscreen
 # platform and with the one extra environment variable ENV names. (Test
 # properties pass through gtest_discover_tests unquoted, so a value holding a
-# list would be split: each property carries a single element.)
+# list would be split: each property carries a single element.) Each case may
+# take at most 300 s, so that a modal dialog a test fails to close ends as a
+# failure, not as a run that never finishes.
 find_package(GTest QUIET)
 include(GoogleTest)
 function(qs_add_test name)
@@ -37,7 +39,7 @@ function(qs_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${extra})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${extra})
 endfunction()
 
 # qs_embed_version(<target>): embeds the project's version in a fixed-file-info

@@ -141,7 +141,11 @@ TEST_F(MapiAddressTest, ReturnsTheChosenListAndItsBlockIsFreedOnce) {
         Search(dialog, "bob");
         SelectAllContacts(dialog);
         Click(dialog, "addCc");
-        QTest::keyClick(dialog, Qt::Key_Return);
+        // Not Return: the add button just clicked may have taken the focus (depending on when
+        // the window became active), and a focused button takes Return for itself.
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("OK"))
+                QTest::mouseClick(button, Qt::LeftButton);
     });
     ULONG count = 0;
     lpMapiRecipDesc recipients = nullptr;
