@@ -43,18 +43,21 @@ bool LooksEncoded(const std::string& name) {
     return name.find("=?") != std::string::npos;
 }
 
-// The name as "Q" encoded words of at most 75 characters each, cut between
-// characters, one per line of the folded header. (Base64 words would need padding
-// in the middle, which some readers join wrongly.)
-std::string EncodedWords(const std::string& name) {
+// The name as "Q" encoded words of at most 75 characters each (the first at most
+// `firstWord`, to leave room for the header's name), cut between characters, one per
+// line of the folded header. (Base64 words would need padding in the middle, which
+// some readers join wrongly.)
+std::string EncodedWords(const std::string& name, size_t firstWord = 75) {
     static const char hex[] = "0123456789ABCDEF";
-    constexpr size_t kPayload = 75 - 12; // "=?utf-8?q?" and "?="
+    constexpr size_t kFrame = 12; // "=?utf-8?q?" and "?="
     std::string out, word;
+    size_t payload = firstWord - kFrame;
     auto flush = [&] {
         if (!out.empty())
             out += "\n ";
         out += "=?utf-8?q?" + word + "?=";
         word.clear();
+        payload = 75 - kFrame;
     };
     for (size_t pos = 0; pos < name.size();) {
         size_t length = 1;
@@ -71,7 +74,7 @@ std::string EncodedWords(const std::string& name) {
             else
                 piece += {'=', hex[c >> 4], hex[c & 15]};
         }
-        if (!word.empty() && word.size() + piece.size() > kPayload)
+        if (!word.empty() && word.size() + piece.size() > payload)
             flush();
         word += piece;
         pos += length;
@@ -241,6 +244,18 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
         g_mime_message_add_mailbox(message.get(), type, r.Name.c_str(), r.Address.c_str());
     }
     g_mime_message_set_subject(message.get(), request.Subject.c_str(), "utf-8");
+    // GMime writes a run of text without spaces (Japanese, for one) as a single
+    // encoded word of up to about 170 characters; RFC 2047 allows 75 (on lines of
+    // at most 76), and stricter readers show a longer one undecoded. Text that needs
+    // encoding, or only looks encoded, is written as short words cut between
+    // characters instead, the first one short enough to follow "Subject: ".
+    if (!IsAscii(request.Subject) || LooksEncoded(request.Subject)) {
+        GMimeHeader* subject = g_mime_header_list_get_header(
+            g_mime_object_get_header_list(GMIME_OBJECT(message.get())), "Subject");
+        if (subject)
+            g_mime_header_set_raw_value(
+                subject, (" " + EncodedWords(request.Subject, 76 - 9) + "\n").c_str());
+    }
 
     GDateTime* now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);

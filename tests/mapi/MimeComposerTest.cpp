@@ -103,3 +103,59 @@ TEST(MimeComposer, OverLongAndMalformedAddressesAreRefused) {
         EXPECT_EQ(qsmapi::BuildMimeMessage(request, {"", ""}, message), SUCCESS_SUCCESS) << address;
     }
 }
+
+// Subjects come back as typed, and the header keeps to RFC 2047: encoded words of at most
+// 75 characters, on lines of at most 76. (A run of Japanese text without spaces used to
+// become one encoded word of up to 170 characters.)
+TEST(MimeComposer, SubjectsFoldIntoShortEncodedWords) {
+    std::string longJapanese;
+    for (int i = 0; i < 12; ++i)
+        longJapanese += "北海道旅行の写真を送ります。";
+    const std::string subjects[] = {
+        "旅行の写真 3枚",
+        longJapanese,
+        "Photos from the trip: " + longJapanese + " (day 2)",
+        "=?utf-8?q?x?= looks encoded",
+        "Plain ASCII subject that is long enough to be folded by the writer at its spaces "
+        "rather than encoded at all",
+        "é",
+    };
+    for (const std::string& subject : subjects) {
+        qsmapi::MailRequest request;
+        request.Subject = subject;
+        request.Recipients.push_back({MAPI_TO, "", "to@example.com"});
+        std::string message;
+        ASSERT_EQ(qsmapi::BuildMimeMessage(request, {"", "me@example.com"}, message),
+                  SUCCESS_SUCCESS);
+        const std::string header = HeaderLine(message, "Subject");
+
+        GMimeStream* stream = g_mime_stream_mem_new_with_buffer(message.data(), message.size());
+        GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+        GMimeMessage* parsed = g_mime_parser_construct_message(parser, nullptr);
+        ASSERT_NE(parsed, nullptr);
+        const char* decoded = g_mime_message_get_subject(parsed);
+        EXPECT_EQ(decoded ? std::string(decoded) : std::string(), subject) << header;
+        g_object_unref(parsed);
+        g_object_unref(parser);
+        g_object_unref(stream);
+
+        for (size_t start = 0; start < header.size();) {
+            size_t end = header.find('\n', start);
+            if (end == std::string::npos)
+                end = header.size();
+            // 76 on a line with encoded words (RFC 2047), else 78 (RFC 5322).
+            const bool encoded = header.substr(start, end - start).find("=?") != std::string::npos;
+            EXPECT_LE(end - start, encoded ? 76u : 78u) << header;
+            start = end + 1;
+        }
+        for (size_t at = header.find("=?"); at != std::string::npos;
+             at = header.find("=?", at + 2)) {
+            // "=?charset?encoding?text?=": the text starts after the third question mark.
+            const size_t text = header.find('?', header.find('?', at + 2) + 1) + 1;
+            const size_t close = header.find("?=", text);
+            ASSERT_NE(close, std::string::npos) << header;
+            EXPECT_LE(close + 2 - at, 75u) << header;
+            at = close;
+        }
+    }
+}
