@@ -97,8 +97,29 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
     return argv;
 }
 
+std::string OwnOptionsComposeProgram(const std::string& handlerCommand) {
+    if (handlerCommand.size() < 2 || handlerCommand[0] != '"')
+        return {};
+    const size_t end = handlerCommand.find('"', 1);
+    if (end == std::string::npos)
+        return {};
+    const std::string program = handlerCommand.substr(1, end - 1);
+    return std::filesystem::path(program).filename() == "claws-mail" ? program : std::string();
+}
+
+std::vector<std::string>
+OwnOptionsComposeArguments(const std::string& program, const MailRequest& request,
+                           const std::vector<std::string>& attachmentPaths) {
+    std::vector<std::string> argv{program, "--compose", MailtoUri(request)};
+    if (!attachmentPaths.empty()) {
+        argv.emplace_back("--attach");
+        argv.insert(argv.end(), attachmentPaths.begin(), attachmentPaths.end());
+    }
+    return argv;
+}
+
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request,
-                         const std::string& outbox, pid_t* stillRunning) {
+                         const std::string& outbox, pid_t* stillRunning, ComposeStyle style) {
     if (MailtoUri(request).size() > kLongestUri)
         return MAPI_E_TEXT_TOO_LARGE;
 
@@ -113,7 +134,10 @@ ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequ
     }
 
     ProcessResult result =
-        RunProcess(ComposeArguments(command, request, paths), nullptr, nullptr, kComposeWait);
+        RunProcess(style == ComposeStyle::OwnOptions
+                       ? OwnOptionsComposeArguments(command.at(0), request, paths)
+                       : ComposeArguments(command, request, paths),
+                   nullptr, nullptr, kComposeWait);
     if (result.Started && result.StillRunning) {
         if (stillRunning)
             *stillRunning = result.Pid;

@@ -26,6 +26,24 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
                                           const MailRequest& request,
                                           const std::vector<std::string>& attachmentPaths);
 
+// The desktop's mailto handler, from its command text (MailtoHandlerCommand),
+// when it is a mail program that loses attachments handed over in a mailto:
+// URI and is therefore called with its own options: claws-mail takes a single
+// attach= of the URI and drops every one when there are several. Empty for
+// any other handler.
+std::string OwnOptionsComposeProgram(const std::string& handlerCommand);
+
+// That program's arguments: "--compose" with the mailto: URI, then "--attach"
+// with every attached file.
+std::vector<std::string>
+OwnOptionsComposeArguments(const std::string& program, const MailRequest& request,
+                           const std::vector<std::string>& attachmentPaths);
+
+enum class ComposeStyle {
+    Desktop,    // `command` takes xdg-email's arguments
+    OwnOptions, // `command` is OwnOptionsComposeProgram's program
+};
+
 // Opens the compose window with every attachment handed over as a copy in
 // the outbox (see Outbox.h), so that the mail program finds the files until
 // the user sends, whatever the caller does with its own files meanwhile. The
@@ -36,7 +54,8 @@ std::vector<std::string> ComposeArguments(const std::vector<std::string>& comman
 // the background). When the command fails the mail's copies are removed at
 // once. A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request,
-                         const std::string& outbox, pid_t* stillRunning = nullptr);
+                         const std::string& outbox, pid_t* stillRunning = nullptr,
+                         ComposeStyle style = ComposeStyle::Desktop);
 
 constexpr std::chrono::milliseconds kComposeWait{2000};
 

@@ -117,14 +117,26 @@ ULONG MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, U
         if (!config.ReadReceipt)
             request.ReceiptRequested = false;
         if (flFlags & MAPI_DIALOG) {
-            auto command = ResolveComposeCommand(config);
+            // The default route goes through xdg-email, except to a mail program that
+            // would lose the attachments that way.
+            ComposeStyle style = ComposeStyle::Desktop;
+            std::vector<std::string> command;
+            if (config.ComposeCommand.empty() && !config.Invalid && !config.ComposeCommandInvalid) {
+                const std::string own = OwnOptionsComposeProgram(MailtoHandlerCommand());
+                if (auto program = own.empty() ? std::nullopt : ResolveProgram(own)) {
+                    command = {*program};
+                    style = ComposeStyle::OwnOptions;
+                }
+            }
+            if (command.empty())
+                command = ResolveComposeCommand(config);
             if (command.empty())
                 return MAPI_E_FAILURE;
             const std::string outbox = OutboxFolder();
             pid_t running = -1;
             ULONG code = RunWhileAnswering([&] {
                 PruneOutbox(outbox, config.OutboxDays);
-                return SendThroughCompose(command, request, outbox, &running);
+                return SendThroughCompose(command, request, outbox, &running, style);
             });
             if (running > 0)
                 WatchComposeCommand(running);

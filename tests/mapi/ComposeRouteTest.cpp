@@ -1,5 +1,6 @@
 // The compose route through the loaded provider, with a recording stand-in
 // for the compose command that saves its argument vector.
+#include "ComposeRoute.h"
 #include "MapiTestSupport.h"
 
 #include <signal.h>
@@ -326,6 +327,7 @@ TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
     WriteConfig("");
     m_env.Set("MAILER", Path("bin/compose"));
     m_env.Set("PATH", "/usr/bin:/bin");
+    m_env.Set("XDG_DATA_DIRS", Path("no-system-data")); // no mailto handler of the system's
     std::string renamed = Path("photos/IMG.tmp");
     WriteAll(renamed, "x");
     ASSERT_EQ(Send({Recipient(MAPI_TO, "", "taro@example.jp")}, {File(renamed, "写真.jpg")}, "件名",
@@ -348,6 +350,38 @@ TEST_F(ComposeRouteTest, DefaultRouteIsXdgEmail) {
     }
     EXPECT_EQ(args[0], "mailto:taro@example.jp?subject=%E4%BB%B6%E5%90%8D&body=a%0D%0Ab&attach=" +
                            encodedPath);
+}
+
+// A mailto handler that drops attachments given in the mailto: URI when there are several
+// (claws-mail) is called with its own options, every copy after one "--attach"; any other
+// handler goes through xdg-email as before.
+TEST_F(ComposeRouteTest, HandlerThatLosesUriAttachmentsGetsItsOwnOptions) {
+    EXPECT_EQ(qsmapi::OwnOptionsComposeProgram("\"/usr/bin/claws-mail\" --compose"),
+              "/usr/bin/claws-mail");
+    for (const char* other : {"\"/usr/bin/thunderbird\" -compose", "\"/opt/claws-mail-wrapper\"",
+                              "/usr/bin/claws-mail", "", "\"unclosed"})
+        EXPECT_EQ(qsmapi::OwnOptionsComposeProgram(other), "") << other;
+
+    std::filesystem::copy_file(Path("bin/compose"), Path("bin/claws-mail"));
+    WriteAll(Path("data/applications/standin-mail.desktop"),
+             "[Desktop Entry]\nType=Application\nName=Mail\nExec=" + Path("bin/claws-mail") +
+                 " --compose %u\nMimeType=x-scheme-handler/mailto;\n");
+    WriteAll(Path("config/mimeapps.list"),
+             "[Default Applications]\nx-scheme-handler/mailto=standin-mail.desktop\n");
+    WriteConfig("");
+    m_env.Set("XDG_DATA_DIRS", Path("no-system-data"));
+    std::string first = Path("photos/a.jpg"), second = Path("photos/b.jpg");
+    WriteAll(first, "a");
+    WriteAll(second, "b");
+    ASSERT_EQ(Send({Recipient(MAPI_TO, "", "taro@example.jp")},
+                   {File(first, "一.jpg"), File(second, "二.jpg")}, "件名", "b"),
+              static_cast<ULONG>(SUCCESS_SUCCESS));
+    auto mails = OutboxMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(RecordedArguments(),
+              (std::vector<std::string>{
+                  "--compose", "mailto:taro@example.jp?subject=%E4%BB%B6%E5%90%8D&body=b",
+                  "--attach", mails[0] + "/1/一.jpg", mails[0] + "/2/二.jpg"}));
 }
 
 // The desktop's compose script, for the most common mail program, pastes
