@@ -127,8 +127,13 @@ std::size_t EstimatePrepareBytes(const CPhotoJob& job) {
     double bytes = double(info.FileSize);
     if (IsJpegType(info.TypeCode)) {
         const SIZE target = ComputeResizedSize(job.Settings, info.Width, info.Height, job.Rotation);
-        const auto [shortSide, longSide] = std::minmax(info.StoredWidth, info.StoredHeight);
-        const auto [shortTarget, longTarget] = std::minmax(target.cx, target.cy);
+        // By value: the file information is a packed record, whose fields a reference
+        // (std::minmax takes them so) may not bind to.
+        const long width = info.StoredWidth, height = info.StoredHeight;
+        const long targetWidth = target.cx, targetHeight = target.cy;
+        const long shortSide = std::min(width, height), longSide = std::max(width, height);
+        const long shortTarget = std::min(targetWidth, targetHeight);
+        const long longTarget = std::max(targetWidth, targetHeight);
         const bool reduced =
             shortTarget > 0 && shortSide >= 8 * shortTarget && longSide >= 8 * longTarget;
         bytes += reduced && info.CoefficientBytes > 0 ? pixels * 36.0 / 64.0
