@@ -17,7 +17,6 @@ namespace ik5 {
 
 namespace {
 
-constexpr int kMaxScans = kMaxJpegScans;
 // Warnings (corrupt data) after which a decode gives up instead of producing noise slowly.
 constexpr int kMaxWarnings = 1000;
 // A reduced decode keeps at least this many decoded pixels per target pixel and the resampler
@@ -71,7 +70,7 @@ void ReportDecode(j_common_ptr cinfo, ProgressBridge& bridge, double percent) {
 void OnProgress(j_common_ptr cinfo) {
     auto* bridge = reinterpret_cast<ProgressBridge*>(cinfo->progress);
     if (bridge->decompress &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
         OnError(cinfo);
     const jpeg_progress_mgr& p = bridge->base;
     const double passes = p.total_passes > 0 ? p.total_passes : 1;
@@ -193,7 +192,7 @@ private:
 //    decoded. 4:2:0 chroma at 1/8 would take its first AC coefficients too; from the DC alone
 //    it has half the resolution, which the oversampling still keeps at or above the target.
 //  - LowBand (1/4): the DC scans and the first pass of every AC scan that starts within the
-//    lowest frequencies (zigzag 1-kLowBandEnd). A 1/4 output is two pixels per block each
+//    lowest frequencies (zigzag 1-kJpegLowBandEnd). A 1/4 output is two pixels per block each
 //    way: the luma's 2 x 2 inverse DCT draws mostly on the lowest AC coefficients, which the
 //    usual scan scripts send in a small early scan, and chroma's whole band comes in one first
 //    pass each. The higher-band scan and the refinement scans that add the last bits of
@@ -205,8 +204,6 @@ private:
 // (Taking 1/8 below kDctOversample for the sake of the DC path was measured: 0.002-0.02 SSIM
 // lost against a full-resolution reference at 560 px.)
 enum class ScanPlan { All, DcOnly, LowBand };
-
-constexpr int kLowBandEnd = kJpegLowBandEnd;
 
 struct Scale {
     unsigned denom = 1;
@@ -264,7 +261,7 @@ bool ListSpans(const std::uint8_t* d, std::size_t n, ScanPlan plan, std::vector<
             pos = end;
             continue;
         }
-        if (++scans > kMaxScans)
+        if (++scans > kMaxJpegScans)
             return false;
         const std::size_t components = d[pos + 4];
         const std::size_t spectral = pos + 5 + 2 * components;
@@ -273,7 +270,7 @@ bool ListSpans(const std::uint8_t* d, std::size_t n, ScanPlan plan, std::vector<
         // refinement pass.
         const int ss = spectral < end ? d[spectral] : 0;
         const int ah = spectral + 2 < end ? d[spectral + 2] >> 4 : 0;
-        const bool skip = ss > 0 && (plan == ScanPlan::DcOnly || ah > 0 || ss > kLowBandEnd);
+        const bool skip = ss > 0 && (plan == ScanPlan::DcOnly || ah > 0 || ss > kJpegLowBandEnd);
         if (skip) {
             spans.push_back({d + start, pos - start});
             start = dataEnd;
@@ -356,7 +353,7 @@ bool LowBandComplete(const jpeg_decompress_struct& cinfo) {
     if (!DcComplete(cinfo))
         return false;
     for (int c = 0; c < cinfo.num_components; ++c)
-        for (int k = 1; k <= kLowBandEnd; ++k)
+        for (int k = 1; k <= kJpegLowBandEnd; ++k)
             if (cinfo.coef_bits[c][k] < 0)
                 return false;
     return true;
@@ -383,7 +380,7 @@ bool StartReducedOutput(DecodeState& s, ScanPlan plan) {
             break;
         if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED)
             return false;
-        if (cinfo.input_scan_number > kMaxScans)
+        if (cinfo.input_scan_number > kMaxJpegScans)
             OnError(common);
         if (status == JPEG_ROW_COMPLETED || status == JPEG_SCAN_COMPLETED)
             ReportDecode(common, s.bridge,

@@ -69,6 +69,11 @@ struct HuffTable {
     std::array<std::int32_t, 1 << kFastBits> fastAc{};
 };
 
+// A coefficient's value from its `size` extra bits.
+int Extend(int value, int size) {
+    return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
+}
+
 // Canonical codes from the counts per length; false for a table whose codes do not fit their
 // lengths (the all-ones code of a length is not allowed either).
 bool BuildTable(const std::uint8_t* counts, const std::uint8_t* symbols, int total, HuffTable& t) {
@@ -97,8 +102,7 @@ bool BuildTable(const std::uint8_t* counts, const std::uint8_t* symbols, int tot
         const int len = int(e >> 8), run = int(e & 0xFF) >> 4, size = int(e & 15);
         if (e == 0 || size == 0 || len + size > kFastBits)
             continue;
-        const int bits = (i >> (kFastBits - len - size)) & ((1 << size) - 1);
-        const int value = bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits;
+        const int value = Extend((i >> (kFastBits - len - size)) & ((1 << size) - 1), size);
         t.fastAc[std::size_t(i)] = std::int32_t(unsigned(value) << 16) | (run << 8) | (len + size);
     }
     t.defined = true;
@@ -242,10 +246,6 @@ private:
     bool m_marker = false;
 };
 
-int Extend(int value, int size) {
-    return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
-}
-
 std::int16_t Shifted(int value, int al) {
     return std::int16_t(std::uint16_t(unsigned(value) << al));
 }
@@ -311,6 +311,31 @@ std::uint8_t Sample(double v) {
     return v <= 0 ? 0 : v >= 255 ? 255 : std::uint8_t(int(v));
 }
 
+// A chunk of an ICC profile from an APP2 marker: its number (from 1) of `count`.
+struct IccChunk {
+    int number, count;
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+// The profile, when its chunks are all there once each; else empty.
+Bytes AssembleProfile(const std::vector<IccChunk>& chunks) {
+    if (chunks.empty())
+        return {};
+    const int count = chunks[0].count;
+    std::vector<const IccChunk*> order(std::size_t(count), nullptr);
+    for (const IccChunk& chunk : chunks) {
+        if (chunk.count != count || chunk.number < 1 || chunk.number > count ||
+            order[std::size_t(chunk.number - 1)])
+            return {};
+        order[std::size_t(chunk.number - 1)] = &chunk;
+    }
+    Bytes profile;
+    for (const IccChunk* chunk : order)
+        profile.insert(profile.end(), chunk->data, chunk->data + chunk->size);
+    return profile;
+}
+
 class ReducedDecoder {
 public:
     ReducedDecoder(const std::uint8_t* d, std::size_t n, unsigned denom, Progress& progress,
@@ -358,11 +383,6 @@ private:
     bool m_frame = false, m_scanSeen = false;
     bool m_jfif = false, m_adobe = false;
     int m_transform = -1;
-    struct IccChunk {
-        int number, count;
-        const std::uint8_t* data;
-        std::size_t size;
-    };
     std::vector<IccChunk> m_icc;
 };
 
@@ -837,30 +857,7 @@ ReducedResult ReducedDecoder::Run(Pixmap& out, Bytes& profile) {
         if (y % 64 == 63 && !Report(75 + 25.0 * y / height))
             return ReducedResult::Abandoned;
     }
-    // The ICC profile, when its chunks are all there once each.
-    profile.clear();
-    if (!m_icc.empty()) {
-        const int count = m_icc[0].count;
-        std::vector<const IccChunk*> order(std::size_t(std::max(count, 0)), nullptr);
-        bool whole = count > 0;
-        for (const IccChunk& chunk : m_icc) {
-            if (!whole || chunk.count != count || chunk.number < 1 || chunk.number > count ||
-                order[std::size_t(chunk.number - 1)]) {
-                whole = false;
-                break;
-            }
-            order[std::size_t(chunk.number - 1)] = &chunk;
-        }
-        for (const IccChunk* chunk : order)
-            if (!whole || !chunk) {
-                whole = false;
-                break;
-            } else {
-                profile.insert(profile.end(), chunk->data, chunk->data + chunk->size);
-            }
-        if (!whole)
-            profile.clear();
-    }
+    profile = AssembleProfile(m_icc);
     return ReducedResult::Done;
 }
 
