@@ -92,7 +92,9 @@ TEST(MimeComposer, DisplayNamesThatLookEncodedAreEncoded) {
     for (int i = 0; i < 40; ++i)
         longName += "名";
     const std::string names[] = {
-        "=?utf-8?q?x?=", "a =?iso-8859-1?b?QQ==?= b", "=?", "Ann =?x", "Doe, =?John", longName};
+        "=?utf-8?q?x?=", "a =?iso-8859-1?b?QQ==?= b", "=?", "Ann =?x", "Doe, =?John", longName,
+        // Written as our own encoded words too, being non-ASCII.
+        "山田  太郎", "\"山田\", 太郎 <x@example.com>", "a_b=c?d 名", "名" + std::string(90, 'x')};
     for (const std::string& name : names) {
         qsmapi::MailRequest request;
         request.Recipients.push_back({MAPI_TO, name, "to@example.com"});
