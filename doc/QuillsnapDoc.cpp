@@ -335,7 +335,7 @@ int CQuillsnapDoc::ShowMessage(const char* text, UINT type) {
     return AfxMessageBox(text, type);
 }
 
-void CQuillsnapDoc::ShowStatusText(const char* text) {
+void CQuillsnapDoc::SetStatusText(const char* text) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
         frame->SetMessageText(text);
 }

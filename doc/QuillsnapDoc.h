@@ -105,7 +105,7 @@ protected:
     // Runs the program's own address book over the main window; its result.
     virtual int RunOwnAddressBook();
     // A note in the main window's status bar.
-    virtual void ShowStatusText(const char* text);
+    virtual void SetStatusText(const char* text);
 
 private:
     void OpenOwnAddressBook();

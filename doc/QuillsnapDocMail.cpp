@@ -62,7 +62,7 @@ void CQuillsnapDoc::SendMail(bool showDialog, bool sourceFiles) {
         // Without the compose window nothing else tells the user the mail left.
         CString text;
         text.Format(kSentStatus, static_cast<int>(Mail.Attachments.GetSize()));
-        ShowStatusText(text);
+        SetStatusText(text);
     } else if (result != SUCCESS_SUCCESS && result != MAPI_USER_ABORT) {
         CString text;
         text.Format("メールの送信が出来ません。\nお使いのメールソフトの設定を確認してください。\n"

@@ -110,7 +110,7 @@ protected:
             list.emplace_back(p);
         LoadErrorLists.push_back(list);
     }
-    void ShowStatusText(const char* text) override { StatusTexts.emplace_back(text); }
+    void SetStatusText(const char* text) override { StatusTexts.emplace_back(text); }
     int RunOwnAddressBook() override {
         ++OwnAddressBookRuns;
         return UseOwnAddressBookDefault ? CQuillsnapDoc::RunOwnAddressBook() : OwnAddressBookResult;
