@@ -177,26 +177,34 @@ bool IsAttachmentFolderName(const std::string& name) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+// The whole message of a mail kept in its folder for a later retry.
+constexpr const char* kKeptMessageName = "message.eml";
+
+// Removes a regular file of this user, never following a link.
+void RemoveOwnFile(int folder, const std::string& name) {
+    struct stat st {};
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == getuid())
+        unlinkat(folder, name.c_str(), 0);
+}
+
 // Removes the regular files of this user in the numbered folders of a mail
-// folder, then the folders that are left empty. Anything else (a link, a
-// folder or file of another name, another user's file) stays, and with it
-// the folder that holds it.
+// folder and its kept message, then the folders that are left empty.
+// Anything else (a link, a folder or file of another name, another user's
+// file) stays, and with it the folder that holds it.
 void RemoveMailFolder(int box, const std::string& name) {
     UniqueFd mail(openat(box, name.c_str(), kFolderFlags));
     if (!mail.valid() || !OwnFolder(mail.get(), false))
         return;
+    RemoveOwnFile(mail.get(), kKeptMessageName);
     for (const std::string& number : FolderEntries(mail.get())) {
         if (!IsAttachmentFolderName(number))
             continue;
         UniqueFd attachment(openat(mail.get(), number.c_str(), kFolderFlags));
         if (!attachment.valid() || !OwnFolder(attachment.get(), false))
             continue;
-        for (const std::string& file : FolderEntries(attachment.get())) {
-            struct stat st {};
-            if (fstatat(attachment.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(st.st_mode) && st.st_uid == getuid())
-                unlinkat(attachment.get(), file.c_str(), 0);
-        }
+        for (const std::string& file : FolderEntries(attachment.get()))
+            RemoveOwnFile(attachment.get(), file);
         unlinkat(mail.get(), number.c_str(), AT_REMOVEDIR); // fails while something stays
     }
     unlinkat(box, name.c_str(), AT_REMOVEDIR);

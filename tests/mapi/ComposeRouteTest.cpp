@@ -371,10 +371,12 @@ TEST_F(ComposeRouteTest, PruningTouchesOnlyTheProvidersOwnFilesInItsOwnOutbox) {
     fs::create_directories(box + "/mail-Plain1/2");
     WriteAll(box + "/mail-Plain1/1/a.jpg", "a");
     WriteAll(box + "/mail-Plain1/2/a.jpg", "a");
+    WriteAll(box + "/mail-Plain1/message.eml", "a mail kept for a retry");
     fs::create_directories(box + "/mail-Links1/1");
     fs::create_directories(box + "/mail-Links1/2");
     WriteAll(box + "/mail-Links1/1/b.jpg", "b");
     fs::create_symlink(Path("elsewhere/keep.txt"), box + "/mail-Links1/2/keep.txt");
+    fs::create_symlink(Path("elsewhere/keep.txt"), box + "/mail-Links1/message.eml");
     fs::create_directory_symlink(Path("elsewhere"), box + "/mail-Links1/3");
     fs::create_directories(box + "/mail-Notes1/1");
     WriteAll(box + "/mail-Notes1/1/c.jpg", "c");
@@ -395,6 +397,7 @@ TEST_F(ComposeRouteTest, PruningTouchesOnlyTheProvidersOwnFilesInItsOwnOutbox) {
     EXPECT_FALSE(fs::exists(box + "/mail-Links1/1"));
     EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/2/keep.txt")) << "links stay";
     EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/3"));
+    EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/message.eml"));
     EXPECT_EQ(ReadAll(Path("elsewhere/keep.txt")), "keep") << "and their targets";
     EXPECT_FALSE(fs::exists(box + "/mail-Notes1/1"));
     EXPECT_EQ(ReadAll(box + "/mail-Notes1/notes.txt"), "notes");
