@@ -54,10 +54,14 @@ RECT CPreviewWnd::FitWorkArea(const RECT& rect) {
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left ||
         work.bottom <= work.top)
         return rect;
-    const LONG width = std::min(rect.right - rect.left, work.right - work.left);
-    const LONG height = std::min(rect.bottom - rect.top, work.bottom - work.top);
-    const LONG left = std::clamp(rect.left, work.left, work.right - width);
-    const LONG top = std::clamp(rect.top, work.top, work.bottom - height);
+    // Room for a caption and sizing borders drawn around the rectangle, as a
+    // window manager draws them outside it.
+    work.right -= 2 * GetSystemMetrics(SM_CXFRAME);
+    work.bottom -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    const LONG width = std::max(LONG{1}, std::min(rect.right - rect.left, work.right - work.left));
+    const LONG height = std::max(LONG{1}, std::min(rect.bottom - rect.top, work.bottom - work.top));
+    const LONG left = std::max(work.left, std::min(rect.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(rect.top, work.bottom - height));
     return RECT{left, top, left + width, top + height};
 }
 

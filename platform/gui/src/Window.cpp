@@ -444,7 +444,8 @@ QWidget* EnabledOwnedWindow(QWidget* frame) {
         // A layer window is enabled by its style (its widget stays enabled);
         // the toolkit's own dialogs by their widget.
         QVariant handle = c->property(kHandleProperty);
-        Window* cw = handle.isValid() ? W(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
+        Window* cw =
+            handle.isValid() ? W(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
         if (handle.isValid() ? !cw || (cw->style & WS_DISABLED) : !c->isEnabled())
             continue;
         int depth = 0;

@@ -19,10 +19,8 @@ SETUP_SIZE=(499 262) SETUP_CHOSEN=(34 138 76 10) SETUP_BROWSE=(180 138 50 12)
 SETUP_FONT=(420 190 50 12) SETUP_OK=(322 228 88 24) SETUP_FOLDER=(48 150 186 12)
 
 open_settings() {
-  # File menu, then its settings item (the menu is the toolkit's own).
-  key alt+f
-  sleep 0.5
-  key s
+  # The tool bar's last button (the menu bar takes no mnemonics).
+  click_in "$main" 475 40
   wait_for 60 "the settings dialog" has_window "設定"
   setup=$(window_named "設定")
   wait_for 30 "the settings dialog to be active" active_is "$setup"
@@ -32,8 +30,7 @@ scenario_address_book() {
   printf '[Setup]\nShowAddress=1\nMapiAddressBook=0\n' > "$work/bin/Quillsnap.ini"
   start_program
   wait_for 30 "the main window to be active" active_is "$main"
-  key ctrl+b
-  wait_for 60 "the address book" has_window "アドレス帳"
+  press_until ctrl+b 90 "the address book" has_window "アドレス帳"
   book=$(window_named "アドレス帳")
   wait_for 30 "the address book to be active" active_is "$book"
   shot "address-book"
@@ -84,19 +81,20 @@ scenario_address_book() {
   wait_for 30 "the main window active again" active_is "$main"
 }
 
-# The point of the main window's client area that lies farthest from the
-# preview's frame (a click there hits the main window, not the preview).
+# A point of window $1's client area outside window $2's frame, as far from
+# it as the window allows (a click there hits $1, not $2): sets point=(x y).
 uncovered_point() {
-  local mx my mw mh px py pw ph
-  geometry "$main"
-  mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
-  geometry "$preview"
+  local base=$1 cover=$2 bx by bw bh px py pw ph
+  geometry "$base"
+  bx=$X by=$Y bw=$WIDTH bh=$HEIGHT
+  geometry "$cover"
   px=$X py=$Y pw=$WIDTH ph=$HEIGHT
-  local best=-1 cx cy
-  for cx in 20 $((mw / 2)) $((mw - 20)); do
-    for cy in 60 $((mh / 2)) $((mh - 40)); do
-      local gx=$((mx + cx)) gy=$((my + cy)) d
-      if ((gx > px - 40 && gx < px + pw + 40 && gy > py - 60 && gy < py + ph + 40)); then
+  local best=-1 cx cy gx gy d
+  for cx in 20 $((bw / 2)) $((bw - 20)); do
+    for cy in 20 $((bh / 2)) $((bh - 20)); do
+      gx=$((bx + cx)) gy=$((by + cy))
+      # The cover's frame: a border and a title bar around its client area.
+      if ((gx > px - 20 && gx < px + pw + 20 && gy > py - 40 && gy < py + ph + 20)); then
         continue
       fi
       d=$(((gx - px - pw / 2) ** 2 + (gy - py - ph / 2) ** 2))
@@ -106,7 +104,7 @@ uncovered_point() {
       fi
     done
   done
-  ((best >= 0))
+  ((best >= 0)) || fail "window $cover covers all of window $base"
 }
 
 scenario_preview() {
@@ -131,18 +129,18 @@ scenario_preview() {
   wait_for 30 "the preview in front" in_front "$preview" "$main"
   shot "preview"
 
-  note "the preview opens inside the work area"
-  eval "$(xwininfo -id "$preview" | awk '/Absolute upper-left X/{print "ax="$NF} /Absolute upper-left Y/{print "ay="$NF} /Width:/{print "aw="$NF} /Height:/{print "ah="$NF}')"
-  ((ax >= 0 && ay >= 0 && ax + aw <= 1024 && ay + ah <= 768)) ||
-    fail "the preview lies outside the screen: $ax,$ay ${aw}x$ah"
-
   note "a click on the disabled main window leaves the preview in front"
-  uncovered_point || fail "the preview covers the whole main window"
+  uncovered_point "$main" "$preview"
   click_in "$main" "${point[@]}"
   sleep 0.5
   wait_for 30 "the preview back in front" in_front "$preview" "$main"
   stays 2 "the preview in front" above "$preview" "$main"
   shot "after-click-on-main"
+
+  note "the preview opens inside the work area"
+  eval "$(xwininfo -id "$preview" | awk '/Absolute upper-left X/{print "ax="$NF} /Absolute upper-left Y/{print "ay="$NF} /Width:/{print "aw="$NF} /Height:/{print "ah="$NF}')"
+  ((ax >= 0 && ay >= 0 && ax + aw <= 1024 && ay + ah <= 768)) ||
+    fail "the preview lies outside the screen: $ax,$ay ${aw}x$ah"
 
   note "arrows step, Esc closes"
   key Left
@@ -171,7 +169,8 @@ scenario_message_box() {
   shot "message-box"
 
   note "a click on the settings dialog leaves the message box in front"
-  click_dlu "$setup" "${SETUP_SIZE[@]}" "${SETUP_OK[@]}"
+  uncovered_point "$setup" "$box"
+  click_in "$setup" "${point[@]}"
   sleep 0.5
   wait_for 30 "the message box back in front" in_front "$box" "$setup"
   stays 2 "one message box" one_transient_of "$setup"
@@ -199,7 +198,8 @@ toolkit_dialog_from_settings() {
   dialog=$(transients_of "$setup")
   wait_for 30 "the $what dialog in front" in_front "$dialog" "$setup"
   shot "$what"
-  click_dlu "$setup" "${SETUP_SIZE[@]}" "${SETUP_OK[@]}"
+  uncovered_point "$setup" "$dialog"
+  click_in "$setup" "${point[@]}"
   sleep 0.5
   wait_for 30 "the $what dialog back in front" in_front "$dialog" "$setup"
   stays 2 "the settings dialog open under the $what dialog" \

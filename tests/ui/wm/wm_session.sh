@@ -49,11 +49,13 @@ shot() {
 
 # Starts Xvfb and openbox. Exit status 77 (skipped) only when no X server can start.
 start_display() {
-  if ! command -v Xvfb > /dev/null || ! command -v openbox > /dev/null ||
-    ! command -v xdotool > /dev/null; then
-    echo "SKIP: Xvfb, openbox or xdotool is not installed (scripts/setup.sh installs them)"
-    exit 77
-  fi
+  local tool
+  for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+    command -v "$tool" > /dev/null || {
+      echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"
+      exit 1
+    }
+  done
   exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2> /dev/null)
   pids+=($!)
   local number=""
@@ -205,4 +207,21 @@ stays() {
     "$@" > /dev/null 2>&1 || fail "no longer true: $what"
     sleep 0.3
   done
+}
+
+# Presses keys until a condition holds: right after start-up the keys may
+# arrive before the program has put the focus anywhere.
+press_until() {
+  local keys=$1 limit=$2 what=$3
+  shift 3
+  local end=$((SECONDS + limit)) next=0
+  while ((SECONDS < end)); do
+    if "$@" > /dev/null 2>&1; then return 0; fi
+    if ((SECONDS >= next)); then
+      xdotool key $keys
+      next=$((SECONDS + 10))
+    fi
+    sleep 0.3
+  done
+  fail "timed out after ${limit}s pressing $keys for: $what"
 }
