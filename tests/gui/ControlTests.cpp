@@ -189,8 +189,9 @@ NestedRun* g_nested = nullptr;
 // Input from the toolkit's queue, as the display delivers it.
 void PostClick(HWND control) {
     QWidget* w = ClientOf(control);
-    QPointF at(w->rect().center());
-    QPointF global(w->mapToGlobal(w->rect().center()));
+    const QPoint box(5, w->height() / 2); // on the check box's square
+    QPointF at(box);
+    QPointF global(w->mapToGlobal(box));
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, at, global,
                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global,

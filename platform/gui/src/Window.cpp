@@ -425,8 +425,10 @@ void ApplySizeHints(Window* w) {
 
 void ResizeTopLevel(Window* w, QSize size) {
     QWidget* f = w->frame;
-    f->setMinimumSize(0, 0);
-    f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (f->minimumSize() != QSize(0, 0))
+        f->setMinimumSize(0, 0);
+    if (f->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+        f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     f->resize(size.expandedTo(QSize(1, 1)));
     ApplySizeHints(w);
 }
@@ -439,7 +441,10 @@ QWidget* EnabledOwnedWindow(QWidget* frame) {
     QWidget* best = nullptr;
     int bestDepth = 0;
     for (QWidget* c : QApplication::topLevelWidgets()) {
-        if (c == frame || !c->isVisible() || !c->isWindow())
+        // Tool tips, drop-down lists and menus never take the activation.
+        const Qt::WindowType type = c->windowType();
+        if (c == frame || !c->isVisible() || !c->isWindow() || type == Qt::ToolTip ||
+            type == Qt::Popup)
             continue;
         // A layer window is enabled by its style (its widget stays enabled);
         // the toolkit's own dialogs by their widget.

@@ -241,13 +241,12 @@ scenario_minimum_size() {
   shot "shrunk"
   wait_for 30 "the main window's geometry to settle" program_alive
   local fx fy
-  eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/{print "fx="$NF} /Absolute upper-left Y/{print "fy="$NF}')"
+  frame_origin "$main"
   geometry "$main"
-  echo "main window now at $fx,$fy (client), ${WIDTH}x$HEIGHT"
-  ((fx >= 0 && fy >= 0)) || fail "the main window left the screen: $fx,$fy"
+  echo "main window frame now at $fx,$fy, client ${WIDTH}x$HEIGHT"
+  ((fx >= 0 && fy >= 0)) || fail "the main window's frame left the screen: $fx,$fy"
   ((HEIGHT >= 520)) || fail "the main window is smaller than its minimum: ${WIDTH}x$HEIGHT"
-  stays 2 "the main window on screen" eval \
-    '[ "$(xwininfo -id "$main" | awk "/Absolute upper-left Y/{print \$NF}")" -ge 0 ]'
+  stays 2 "the main window on screen" eval 'frame_origin "$main" && ((fx >= 0 && fy >= 0))'
 }
 
 prepare_program "$program"

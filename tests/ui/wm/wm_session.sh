@@ -225,3 +225,12 @@ press_until() {
   done
   fail "timed out after ${limit}s pressing $keys for: $what"
 }
+
+# The top-left corner of a window's frame (title bar and border included):
+# sets fx fy.
+frame_origin() {
+  local ax ay left top
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "ax="$NF} /Absolute upper-left Y/{print "ay="$NF}')"
+  read -r left _ top _ <<< "$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  fx=$((ax - left)) fy=$((ay - top))
+}
