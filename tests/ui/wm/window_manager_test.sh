@@ -117,7 +117,10 @@ scenario_preview() {
   printf '%s\n' '[Setup]' 'WidthValue=320' 'HeightValue=320' 'Split=0' \
     'PreviewX=500' 'PreviewY=400' 'PreviewCX=900' 'PreviewCY=900' > "$work/bin/Quillsnap.ini"
   start_program "$photos"/a.jpg "$photos"/b.jpg "$photos"/c.jpg
-  # The first thumbnail: its grey cell shows once the photos are added.
+  # The first thumbnail: its grey cell shows once the photos are added (a
+  # progress window comes and goes meanwhile).
+  wait_for 90 "the progress window to go" eval '[ "$(count_named Quillsnap)" = 1 ]'
+  find_main || fail "no main window"
   geometry "$main"
   local cx=$((X + 10)) cy=$((Y + 180))
   wait_for 90 "the first thumbnail" eval \

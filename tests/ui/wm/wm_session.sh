@@ -99,9 +99,18 @@ start_program() {
   wait_for 90 "the main window" find_main
 }
 
+# The main window: titled Quillsnap and transient for nothing (a progress
+# window or a message box may carry the same title for a while).
 find_main() {
-  main=$(xdotool search --onlyvisible --name '^Quillsnap$' | head -1)
-  [ -n "$main" ]
+  local id
+  main=""
+  for id in $(xdotool search --onlyvisible --name '^Quillsnap$' 2> /dev/null); do
+    if ! xprop -id "$id" WM_TRANSIENT_FOR 2> /dev/null | grep -q 'window id'; then
+      main=$id
+      return 0
+    fi
+  done
+  return 1
 }
 
 # The visible window with exactly this title (the newest when there are several).
@@ -122,7 +131,9 @@ focus_is() { [ "$(focused_window)" = "$1" ]; }
 
 # Client geometry of a window: sets X Y WIDTH HEIGHT.
 geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local shell
+  shell=$(xdotool getwindowgeometry --shell "$1" 2> /dev/null) || fail "window $1 is gone"
+  eval "$shell"
 }
 
 # Clicks at a point of a window's client area.
