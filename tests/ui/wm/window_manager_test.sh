@@ -34,9 +34,6 @@ scenario_address_book() {
   book=$(window_named "アドレス帳")
   wait_for 30 "the address book to be active" active_is "$book"
   shot "address-book"
-  note "a dialog without a sizing border can be neither sized nor maximised"
-  ! allows "$book" RESIZE || fail "the address book can be resized"
-  ! allows "$book" MAXIMIZE_VERT || fail "the address book can be maximised"
 
   note "a new entry: the mail address dialog is modal over the address book"
   click_dlu "$book" "${AB_SIZE[@]}" "${AB_NEW[@]}"
@@ -79,6 +76,14 @@ scenario_address_book() {
   grep -q '"Taro Yamada","taro@example.jp"' "$csv" ||
     fail "the entry is not as typed: $(cat "$csv")"
   wait_for 30 "the main window active again" active_is "$main"
+
+  note "a dialog without a sizing border can be neither sized nor maximised"
+  press_until ctrl+b 90 "the address book" has_window "アドレス帳"
+  book=$(window_named "アドレス帳")
+  ! allows "$book" RESIZE || fail "the address book can be resized"
+  ! allows "$book" MAXIMIZE_VERT || fail "the address book can be maximised"
+  key Escape
+  wait_for 30 "Esc to close the address book" no_window "アドレス帳"
 }
 
 # A point of window $1's client area outside window $2's frame, as far from
