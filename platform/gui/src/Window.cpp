@@ -293,9 +293,16 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
         (w->style & WS_THICKFRAME)) {
         // The user sized the window: the window procedure may correct the
         // rectangle through WM_SIZING, with the edge that moved.
+        // An edge was dragged when it moved and the opposite edge stayed;
+        // when both moved (the manager moved and sized the window at once, or
+        // reported its frame late) the top-left corner is the anchor, so a
+        // correction never pushes the window off the screen.
         QRect now = TopLevelRect(this), was = w->lastFrame;
-        bool left = now.left() != was.left(), top = now.top() != was.top();
         bool right = now.right() != was.right(), bottom = now.bottom() != was.bottom();
+        bool left = now.left() != was.left() && !right;
+        bool top = now.top() != was.top() && !bottom;
+        if (!left && !right && !top && !bottom)
+            right = bottom = true;
         WPARAM side = top      ? (left    ? WMSZ_TOPLEFT
                                   : right ? WMSZ_TOPRIGHT
                                           : WMSZ_TOP)
