@@ -118,13 +118,10 @@ bool MakePrivateAndDurable(const std::string& path) {
 // progressive JPEG's coefficients; and the decoded image: a JPEG is decoded at
 // the reduced scale that keeps twice the target each way (at most 4 x 4 target
 // pixels for each one), other formats at full size, up to four bytes a pixel.
-// A progressive JPEG decoded at full size holds the library's whole
-// coefficient buffer (as the library gives its size: 128 bytes a block); one
-// reduced to 1/4 or 1/8 (at least 8 times the target each way) keeps at most 6
-// coefficients of 2 bytes per block of 64 pixels for each of three components;
-// one reduced to 1/2 (at least 4 times) keeps 16 coefficients, a mask and 16
-// samples of each block (56 bytes), and all 64 (200 bytes) of chroma halved
-// both ways, whose blocks are half of the luma's.
+// A progressive JPEG decoded at 1/2 or full size holds the library's whole
+// coefficient buffer (as the library gives its size); one reduced to 1/4 or
+// 1/8 (at least 8 times the target each way) keeps at most 6 coefficients of
+// 2 bytes per block of 64 pixels for each of three components.
 std::size_t EstimatePrepareBytes(const CPhotoJob& job) {
     const IK5FILEINFO& info = job.Info;
     const double pixels = double(info.StoredWidth) * double(info.StoredHeight);
@@ -140,21 +137,8 @@ std::size_t EstimatePrepareBytes(const CPhotoJob& job) {
         const long longTarget = std::max(targetWidth, targetHeight);
         const bool reduced =
             shortTarget > 0 && shortSide >= 8 * shortTarget && longSide >= 8 * longTarget;
-        const bool half =
-            shortTarget > 0 && shortSide >= 4 * shortTarget && longSide >= 4 * longTarget;
-        const double coefficients = double(info.CoefficientBytes);
-        if (coefficients > 0 && reduced) {
-            bytes += pixels * 36.0 / 64.0;
-        } else if (coefficients > 0 && half) {
-            // The luma's blocks take 2 bytes a pixel of the buffer; the chroma's the rest,
-            // 1 byte a pixel when halved both ways.
-            const double luma = std::min(coefficients, 2.0 * pixels);
-            const double chroma = coefficients - luma;
-            const bool halvedBothWays = chroma > 0 && chroma <= 1.25 * pixels;
-            bytes += luma * 56.0 / 128.0 + chroma * (halvedBothWays ? 200.0 : 56.0) / 128.0;
-        } else {
-            bytes += coefficients;
-        }
+        bytes += reduced && info.CoefficientBytes > 0 ? pixels * 36.0 / 64.0
+                                                      : double(info.CoefficientBytes);
         bytes += std::min(pixels, 16.0 * double(target.cx) * double(target.cy)) * 3.0;
     } else {
         bytes += pixels * 4.0;
