@@ -38,6 +38,8 @@ public:
     void CancelAll();
     // Waits until a job finishes or milliseconds pass, whichever is first.
     void WaitForAnyDone(int milliseconds);
+    // What the running jobs and the memory the workers keep hold of the budget.
+    std::size_t HeldBytes() const { return m_budget.Held(); }
 
 private:
     void Run(std::stop_token stop);
