@@ -30,8 +30,13 @@ struct Transcript {
     std::string LastRecipient;
     uint64_t SizeLimit = 0;
     std::string AuthReply;
+    // Once curl says QUIT (also when it gives up after a failure), what
+    // follows is the goodbye, not the answer that counts.
+    bool Quitting = false;
 
     void Line(std::string line) {
+        if (Quitting)
+            return;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (line.size() < 3 || !g_ascii_isdigit(line[0]) || !g_ascii_isdigit(line[1]) ||
@@ -63,6 +68,10 @@ struct Transcript {
         if (std::none_of(std::begin(kVerbs), std::end(kVerbs),
                          [&](const char* v) { return verb == v; }))
             return;
+        if (verb == "QUIT") {
+            Quitting = true;
+            return;
+        }
         LastVerb = verb;
         if (verb == "RCPT") {
             const size_t open = line.find('<'), close = line.find('>');
@@ -203,7 +212,7 @@ SmtpOutcome Converse(const SmtpAccount& account, const std::string& password,
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transcript);
     // A server that stops answering ends the attempt; a slow upload of large
     // photos does not, as long as it moves.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 60L); // connection, TLS and login
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 120L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);

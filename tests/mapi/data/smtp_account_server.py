@@ -9,6 +9,7 @@
 # listens on to FOLDER/port. Ends on SIGTERM, or by itself after --lifetime s.
 import argparse
 import os
+import warnings
 import signal
 import socket
 import ssl
@@ -70,6 +71,7 @@ class Server(Controller):
 
 
 def main():
+    warnings.simplefilter("ignore", DeprecationWarning)
     p = argparse.ArgumentParser()
     p.add_argument("folder")
     p.add_argument("--security", choices=["starttls", "tls", "none"], default="starttls")
@@ -90,7 +92,7 @@ def main():
 
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = (auth_data.login.decode() == a.user and auth_data.password.decode() == a.password)
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
     probe = socket.socket()
     probe.bind(("127.0.0.1", 0))
@@ -100,7 +102,9 @@ def main():
                   ident="Quillsnap test server")
     if a.user:
         kwargs.update(authenticator=authenticate, auth_required=True,
-                      auth_require_tls=a.security != "none")
+                      # (the server counts only STARTTLS as TLS; with TLS from the
+                      # first byte the whole connection is encrypted anyway)
+                      auth_require_tls=a.security == "starttls")
     if a.security == "starttls":
         kwargs.update(tls_context=context, require_starttls=True)
     elif a.security == "tls":
