@@ -41,11 +41,12 @@ AccountDialog::AccountDialog(QWidget* owner, const MailConfig& config, Purpose p
 
     if (purpose == Purpose::NoRoute) {
         auto* intro = new QLabel(
-            QStringLiteral("メールソフトの作成ウインドウを使わずにメールを送る方法が"
-                           "設定されていません。\n"
-                           "送信に使うメールサーバー（SMTP）のアカウントを設定してください。\n"
+            QStringLiteral("メールソフトの作成ウインドウを使わずにメールを送る方法が設定されて"
+                           "いません。送信に使うメールサーバー（SMTP）のアカウントを設定して"
+                           "ください。\n\n"
                            "sendmail 互換のプログラム（msmtp など）を使う場合は、それを"
-                           "インストールするか、\n%1 の SendmailCommand で指定してください。")
+                           "インストールするか、次のファイルの SendmailCommand で指定して"
+                           "ください。\n%1")
                 .arg(Q(MailConfigPath())),
             this);
         intro->setObjectName("intro");
@@ -150,7 +151,7 @@ AccountDialog::AccountDialog(QWidget* owner, const MailConfig& config, Purpose p
     connect(ok, &QPushButton::clicked, this, [this] { Accept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_security, &QComboBox::currentIndexChanged, this, &AccountDialog::SecurityChanged);
-    setMinimumWidth(480);
+    setMinimumWidth(520);
 }
 
 SmtpAccount AccountDialog::Account() const {

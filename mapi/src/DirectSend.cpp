@@ -200,6 +200,8 @@ std::string KeepUnsent(const MailRequest& request, const std::string& message) {
 }
 
 ULONG SendDirectly(const MailRequest& request, const MailConfig& initial) {
+    if (initial.Invalid)
+        return MAPI_E_FAILURE; // settings that cannot be read stop every route
     MailConfig config = initial;
     std::string message, sender, kept;
     std::optional<std::string> typed; // the password of an account set up during this send

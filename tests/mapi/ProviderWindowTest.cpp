@@ -277,4 +277,39 @@ TEST_F(ProviderWindowTest, WithNoRouteTheAccountWindowNamesWhatToSetUpAndOffersC
     }
 }
 
+// The second way to the account window: MAPILogon with its UI flag opens it
+// (cancelled here); without the flag it only says whether a route exists.
+TEST_F(ProviderWindowTest, LogonWithItsUiFlagOpensTheAccountWindow) {
+    auto logon = reinterpret_cast<LPMAPILOGON>(dlsym(P().Handle, "MAPILogon"));
+    auto logoff = reinterpret_cast<LPMAPILOGOFF>(dlsym(P().Handle, "MAPILogoff"));
+    ASSERT_NE(logon, nullptr);
+    ASSERT_NE(logoff, nullptr);
+    m_env.Set("PATH", Path("bin"));
+    if (std::filesystem::exists("/usr/sbin/sendmail") ||
+        std::filesystem::exists("/usr/lib/sendmail"))
+        GTEST_SKIP() << "this machine has a sendmail program";
+    LHANDLE session = 7;
+    EXPECT_EQ(logon(0, nullptr, nullptr, 0, 0, &session), static_cast<ULONG>(MAPI_E_LOGON_FAILURE));
+    EXPECT_EQ(session, 0u);
+
+    bool opened = false;
+    WindowScript script({[&] {
+        QWidget* account = Visible("qsmapiAccount");
+        if (!account)
+            return false;
+        opened = true;
+        EXPECT_EQ(account->findChild<QLabel*>("intro"), nullptr) << "no failure to explain";
+        Press(account, "cancel");
+        return true;
+    }});
+    EXPECT_EQ(logon(0, nullptr, nullptr, MAPI_LOGON_UI, 0, &session),
+              static_cast<ULONG>(MAPI_USER_ABORT));
+    EXPECT_TRUE(opened);
+
+    WriteConfig("SendmailCommand=/bin/true\n");
+    EXPECT_EQ(logon(0, nullptr, nullptr, 0, 0, &session), static_cast<ULONG>(SUCCESS_SUCCESS));
+    EXPECT_NE(session, 0u);
+    EXPECT_EQ(logoff(session, 0, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS));
+}
+
 } // namespace
