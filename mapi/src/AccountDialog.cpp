@@ -50,6 +50,7 @@ AccountDialog::AccountDialog(QWidget* owner, const MailConfig& config, Purpose p
                 .arg(Q(MailConfigPath())),
             this);
         intro->setObjectName("intro");
+        intro->setTextFormat(Qt::PlainText);
         intro->setWordWrap(true);
         layout->addWidget(intro);
     }

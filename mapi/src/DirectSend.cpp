@@ -48,6 +48,7 @@ bool AskPassword(const SmtpAccount& account, bool keyringAvailable, bool afterRe
         text += QStringLiteral("\n\nパスワードを保存できるキーリングが見つからないため、"
                                "パスワードは保存されません。送信のたびに入力してください。");
     auto* label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* edit = new QLineEdit(&dialog);
