@@ -79,23 +79,24 @@ bool AskPassword(const SmtpAccount& account, bool keyringAvailable, bool afterRe
 
 enum class Choice { Retry, Account, Compose, Cancel };
 
-// The one message after a failed attempt; without windows, Cancel.
-Choice AskAfterFailure(const std::string& reason, bool smtp, const std::string& kept) {
+// The one message after a failed attempt; without windows, Cancel. The
+// account is offered after a sendmail program's failure too: setting it up
+// makes it the route.
+Choice AskAfterFailure(const std::string& reason, const std::string& kept) {
     std::string text = "メールは送信されていません。\n\n" + reason;
     if (!kept.empty())
         text += "\n\n送信できなかったメールは添付ファイルとともに " + kept + " に保管しました。";
-    std::vector<std::string> buttons = {"再送信(&R)", "メールソフトの作成ウインドウで送る(&M)"};
-    if (smtp)
-        buttons.insert(buttons.begin() + 1, "アカウントの設定(&A)...");
-    buttons.push_back("キャンセル");
-    const int pressed = AskProvider(text, buttons);
-    if (pressed < 0 || pressed + 1 == static_cast<int>(buttons.size()))
-        return Choice::Cancel;
-    if (pressed == 0)
+    switch (AskProvider(text, {"再送信(&R)", "アカウントの設定(&A)...",
+                               "メールソフトの作成ウインドウで送る(&M)", "キャンセル"})) {
+    case 0:
         return Choice::Retry;
-    if (smtp && pressed == 1)
+    case 1:
         return Choice::Account;
-    return Choice::Compose;
+    case 2:
+        return Choice::Compose;
+    default:
+        return Choice::Cancel;
+    }
 }
 
 // The password for one send: from the keyring, else asked for. Nothing when
@@ -273,7 +274,7 @@ ULONG SendDirectly(const MailRequest& request, const MailConfig& initial) {
             kept = KeepUnsent(request, message);
         if (!CanShowWindows())
             return MAPI_E_FAILURE;
-        switch (AskAfterFailure(reason, smtp, kept)) {
+        switch (AskAfterFailure(reason, kept)) {
         case Choice::Retry:
             break;
         case Choice::Account:

@@ -186,7 +186,7 @@ TEST_F(ProviderWindowTest, FailingTransportShowsItsReasonOnceAndOffersRetryAndCo
             shown = box->text();
             for (QAbstractButton* b : box->buttons())
                 buttons << b->text();
-            Press(box, "choice2");
+            Press(box, "choice3");
         }
     });
     watcher.start(20);
@@ -200,6 +200,7 @@ TEST_F(ProviderWindowTest, FailingTransportShowsItsReasonOnceAndOffersRetryAndCo
         << shown.toStdString();
     EXPECT_TRUE(buttons.contains("再送信(&R)")) << buttons.join(",").toStdString();
     EXPECT_TRUE(buttons.contains("メールソフトの作成ウインドウで送る(&M)"));
+    EXPECT_TRUE(buttons.contains("アカウントの設定(&A)...")) << "the account can replace it";
     EXPECT_EQ(ReadAll(m_photo), "\xFF\xD8\xFF photo");
     const auto kept = OutboxMails();
     ASSERT_EQ(kept.size(), 1u);
