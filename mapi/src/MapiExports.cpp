@@ -11,7 +11,7 @@
 #include "Outbox.h"
 #include "ProviderUi.h"
 #include "SendmailRoute.h"
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
 #include <QApplication>
 #include <QThread>
@@ -77,7 +77,7 @@ lpMapiRecipDesc PackRecipients(const std::vector<PickedRecipient>& recipients) {
 // without one gets a temporary one for the dialog, provided a display (or
 // an explicit platform plugin) is there, since Qt would otherwise abort.
 ULONG RunPicker(const QString& caption, int editFields, const QString& label,
-                const std::vector<VCardContact>& contacts,
+                const std::vector<qsvcard::VCardContact>& contacts,
                 std::vector<PickedRecipient>& recipients) {
     std::unique_ptr<QApplication> temporary;
     if (!QCoreApplication::instance()) {
@@ -189,8 +189,8 @@ ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPST
         auto source = FindContactsSource(config);
         if (!source)
             return MAPI_E_NOT_SUPPORTED;
-        std::vector<VCardContact> contacts;
-        if (!LoadVCardContacts(source->Path, contacts))
+        std::vector<qsvcard::VCardContact> contacts;
+        if (!qsvcard::LoadVCardContacts(source->Path, contacts))
             return MAPI_E_FAILURE;
 
         QString caption = lpszCaption ? QString::fromUtf8(lpszCaption) : QString();

@@ -1,6 +1,6 @@
 #include "MimeComposer.h"
 
-#include "FileContent.h"
+#include "File.h"
 
 #include <gmime/gmime.h>
 
@@ -189,7 +189,7 @@ void SetAttachmentName(GMimePart* part, const std::string& name) {
 
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
     std::string data;
-    if (!ReadFileContent(attachment.Path, data)) {
+    if (!ReadWholeFile(attachment.Path.c_str(), data)) {
         code = MAPI_E_ATTACHMENT_OPEN_FAILURE;
         return nullptr;
     }
