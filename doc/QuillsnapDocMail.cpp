@@ -84,7 +84,7 @@ void CQuillsnapDoc::OpenAddressBook() {
                 "このプログラムのアドレス帳を使用しますか？",
                 MB_ICONQUESTION | MB_YESNO) == IDYES) {
             Settings.MapiAddressBook = 0;
-            WriteProfileNumber("Setup", "MapiAddressBook", 0, IniFilePath);
+            Settings.SaveField(&CSetupInfo::MapiAddressBook);
             SendHint(HINT_SETTINGS);
         }
     } else {

@@ -139,20 +139,10 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-// RFC 2231 extended value: UTF-8''percent-encoded.
+// RFC 2231 extended value: UTF-8'' and the name percent-encoded but for the characters of a
+// token (RFC 2045's attribute-char).
 std::string ExtendedValue(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "UTF-8''";
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || std::strchr("!#$&+-.^_`|~", c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "UTF-8''" + PercentEncode(text, "!#$&+^`|");
 }
 
 // The attachment's name as mainstream mail programs write it: RFC 2231
