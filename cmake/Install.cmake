@@ -33,7 +33,7 @@ add_custom_command(OUTPUT ${QS_ICON_DIR}/256x256/apps/quillsnap.png
 add_custom_target(qs_theme_icons ALL DEPENDS ${QS_ICON_DIR}/256x256/apps/quillsnap.png)
 install(DIRECTORY ${QS_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-# A Debian package: `cpack -G DEB` in the build folder (scripts/package.sh).
+# A Debian package: `cpack -G DEB` in the build folder, as README.md ("Installing") shows.
 set(CPACK_PACKAGE_NAME quillsnap)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(CPACK_PACKAGE_CONTACT "Quillsnap developers <quillsnap@localhost>")

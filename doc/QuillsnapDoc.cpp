@@ -55,11 +55,11 @@ MESSAGE_MAP(CQuillsnapDoc, CDocument){
 };
 
 CQuillsnapDoc::CQuillsnapDoc() {
-    ReadProfileText("Setup", "LastFolder", "", LastFolder, MAX_PATH, IniFilePath);
+    ReadProfileText(kSetupSection, "LastFolder", "", LastFolder, MAX_PATH, IniFilePath);
 }
 
 CQuillsnapDoc::~CQuillsnapDoc() {
-    WriteProfileText("Setup", "LastFolder", LastFolder, IniFilePath);
+    WriteProfileText(kSetupSection, "LastFolder", LastFolder, IniFilePath);
     DeleteAllItems();
 }
 

@@ -90,7 +90,7 @@ void CQuillsnapDoc::OpenAddressBook() {
                 "このプログラムのアドレス帳を使用しますか？",
                 MB_ICONQUESTION | MB_YESNO) == IDYES) {
             Settings.MapiAddressBook = 0;
-            WriteProfileNumber("Setup", "MapiAddressBook", 0, IniFilePath);
+            Settings.SaveField(&CSetupInfo::MapiAddressBook);
             SendHint(HINT_SETTINGS);
             // The user asked for an address book: open it now rather than
             // making them press the button again.

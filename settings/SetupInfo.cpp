@@ -9,7 +9,6 @@
 #include <cstring>
 
 namespace {
-const char kSetup[] = "Setup";
 const char kSignature[] = "Signature";
 const char kNoteFont[] = "NoteFont";
 
@@ -71,13 +70,15 @@ void CSetupInfo::Load() {
         switch (key.kind) {
         case Kind::Flag:
             this->*key.number =
-                ReadProfileNumber(kSetup, key.name, key.defaultNumber, IniFilePath) != 0 ? 1 : 0;
+                ReadProfileNumber(kSetupSection, key.name, key.defaultNumber, IniFilePath) != 0 ? 1
+                                                                                                : 0;
             break;
         case Kind::Number:
-            this->*key.number = ReadProfileNumber(kSetup, key.name, key.defaultNumber, IniFilePath);
+            this->*key.number =
+                ReadProfileNumber(kSetupSection, key.name, key.defaultNumber, IniFilePath);
             break;
         case Kind::Text:
-            ReadProfileText(kSetup, key.name, "", this->*key.text, MAX_PATH, IniFilePath);
+            ReadProfileText(kSetupSection, key.name, "", this->*key.text, MAX_PATH, IniFilePath);
             break;
         }
     }
@@ -128,9 +129,9 @@ bool CSetupInfo::Save() const {
     CProfileWriteBatch batch(IniFilePath);
     for (const SetupKey& key : kSetupKeys) {
         if (key.kind == Kind::Text)
-            WriteProfileText(kSetup, key.name, this->*key.text, IniFilePath);
+            WriteProfileText(kSetupSection, key.name, this->*key.text, IniFilePath);
         else
-            WriteProfileNumber(kSetup, key.name, this->*key.number, IniFilePath);
+            WriteProfileNumber(kSetupSection, key.name, this->*key.number, IniFilePath);
     }
 
     WritePrivateProfileString(kSignature, nullptr, nullptr, IniFilePath);
@@ -168,6 +169,13 @@ bool CSetupInfo::Save() const {
     if (batch.Commit())
         return true;
     ReportSaveFailure(kSettingsNotSaved, IniFilePath);
+    return false;
+}
+
+bool CSetupInfo::SaveField(int CSetupInfo::*field) const {
+    for (const SetupKey& key : kSetupKeys)
+        if (key.kind != Kind::Text && key.number == field)
+            return WriteProfileNumber(kSetupSection, key.name, this->*field, IniFilePath);
     return false;
 }
 

@@ -7,8 +7,12 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+// The section of the settings file that holds the record's keys; windows keep their placement
+// keys there too.
+inline constexpr char kSetupSection[] = "Setup";
+
 // The "Setup" keys, their defaults and their order in the file are one table in SetupInfo.cpp;
-// the fields below hold zero until Load fills them.
+// the fields below hold zero until Load fills them. Nothing else writes those keys.
 class CSetupInfo {
 public:
     CSetupInfo();
@@ -22,6 +26,10 @@ public:
     // then "NoteFont", as one replacement of the file. False when the file could not be
     // written: it is then left as it was, and the user has been told (once per run).
     bool Save() const;
+    // Writes the key of one numeric field at once, as the resize bar does for each of its
+    // controls (for example SaveField(&CSetupInfo::Quality)); false when the file could not be
+    // written or the field has no key.
+    bool SaveField(int CSetupInfo::*field) const;
     // The folder for the resized file of a photo; not created here.
     CString GetResizeFolder(const char* sourcePath) const;
     // Replaces the body font; the old font object is deleted.

@@ -27,7 +27,7 @@ QString Display(const PickedRecipient& r) {
 
 AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption, int editFields,
                                          const QString& label,
-                                         const std::vector<VCardContact>& contacts,
+                                         const std::vector<qsvcard::VCardContact>& contacts,
                                          const std::vector<PickedRecipient>& recipients)
     : QDialog(owner) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("アドレス帳") : caption);
@@ -45,7 +45,7 @@ AddressPickerDialog::AddressPickerDialog(QWidget* owner, const QString& caption,
     m_contacts->setRootIsDecorated(false);
     m_contacts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_contacts->setSortingEnabled(true);
-    for (const VCardContact& contact : contacts) {
+    for (const qsvcard::VCardContact& contact : contacts) {
         for (const std::string& email : contact.Emails) {
             auto* item = new QTreeWidgetItem(m_contacts);
             item->setText(0, QString::fromStdString(contact.Name));

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "MAPI.h"
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ public:
     // `label` names the To list when there is only one. Recipients passed in
     // of a class beyond `editFields` still get their list, so none is lost.
     AddressPickerDialog(QWidget* owner, const QString& caption, int editFields,
-                        const QString& label, const std::vector<VCardContact>& contacts,
+                        const QString& label, const std::vector<qsvcard::VCardContact>& contacts,
                         const std::vector<PickedRecipient>& recipients);
 
     // The recipients of the lists: To, then CC, then BCC, each in list order.

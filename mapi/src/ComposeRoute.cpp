@@ -12,24 +12,6 @@ namespace {
 // The kernel limits one argument to 128 KiB; the mailto: URI must fit.
 constexpr size_t kLongestUri = 120 * 1024;
 
-std::string PercentEncode(const std::string& text, bool keepAt) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                          (keepAt && c == '@');
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string CrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -71,16 +53,16 @@ std::string MailtoUri(const MailRequest& request) {
         std::string& list = r.RecipClass == MAPI_CC ? cc : r.RecipClass == MAPI_BCC ? bcc : to;
         if (!list.empty())
             list += ",";
-        list += PercentEncode(MailtoRecipient(r), true);
+        list += PercentEncode(MailtoRecipient(r), "@");
     }
     if (!cc.empty())
         addQuery("cc", cc);
     if (!bcc.empty())
         addQuery("bcc", bcc);
     if (!request.Subject.empty())
-        addQuery("subject", PercentEncode(request.Subject, false));
+        addQuery("subject", PercentEncode(request.Subject, ""));
     if (!request.Body.empty())
-        addQuery("body", PercentEncode(CrLf(request.Body), false));
+        addQuery("body", PercentEncode(CrLf(request.Body), ""));
     return "mailto:" + to + query;
 }
 

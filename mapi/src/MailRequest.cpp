@@ -73,6 +73,13 @@ std::string RecipientAddress(const char* name, const char* address) {
     return a;
 }
 
+std::string PercentEncode(const std::string& text, const char* keep) {
+    gchar* escaped = g_uri_escape_string(text.c_str(), keep, FALSE);
+    std::string result(escaped);
+    g_free(escaped);
+    return result;
+}
+
 std::string HeaderText(const char* text) {
     std::string result = ValidUtf8(text);
     for (char& c : result) {

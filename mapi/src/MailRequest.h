@@ -56,6 +56,11 @@ std::string HeaderText(const char* text);
 // Text made valid UTF-8 with LF line ends.
 std::string BodyText(const char* text);
 
+// Every byte of the text percent-encoded (%XX, upper-case hex) except ASCII letters, digits,
+// "-._~" and the characters in `keep`: a mailto: URI keeps "@" in addresses, an RFC 2231
+// parameter value the characters its token may hold.
+std::string PercentEncode(const std::string& text, const char* keep);
+
 // The name an attachment is offered under: `fileName` when given, else the
 // last part of `path`; reduced to a plain file name (no folders, no control
 // characters, never "." or "..").

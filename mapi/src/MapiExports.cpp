@@ -12,7 +12,7 @@
 #include "Outbox.h"
 #include "ProviderUi.h"
 #include "SendmailRoute.h"
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
 #include <QApplication>
 #include <QThread>
@@ -99,7 +99,7 @@ ULONG WithWidgets(const std::function<ULONG()>& body) {
 }
 
 ULONG RunPicker(const QString& caption, int editFields, const QString& label,
-                const std::vector<VCardContact>& contacts,
+                const std::vector<qsvcard::VCardContact>& contacts,
                 std::vector<PickedRecipient>& recipients) {
     // The owner window is not mapped to a widget yet: the dialog is
     // application-modal without a parent.
@@ -187,8 +187,8 @@ ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPST
         auto source = FindContactsSource(config);
         if (!source)
             return MAPI_E_NOT_SUPPORTED;
-        std::vector<VCardContact> contacts;
-        if (!LoadVCardContacts(source->Path, contacts))
+        std::vector<qsvcard::VCardContact> contacts;
+        if (!qsvcard::LoadVCardContacts(source->Path, contacts))
             return MAPI_E_FAILURE;
 
         QString caption = lpszCaption ? QString::fromUtf8(lpszCaption) : QString();

@@ -1,6 +1,6 @@
 #include "MimeComposer.h"
 
-#include "FileContent.h"
+#include "File.h"
 
 #include <gmime/gmime.h>
 
@@ -177,20 +177,10 @@ void FoldEncodedNames(GMimeObject* object, const char* header, InternetAddressLi
 // The longest line of a header without encoded words that RFC 5322 recommends.
 constexpr size_t kHeaderLine = 78;
 
-// One character of an RFC 2231 extended value: itself or percent-encoded octets.
+// One character of an RFC 2231 extended value: itself when it may stand in a token
+// (RFC 2045's attribute-char), else its octets percent-encoded.
 std::string ExtendedCharacter(std::string_view character) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : character) {
-        if (std::isalnum(c) || std::strchr("!#$&+-.^_`|~", c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return PercentEncode(std::string(character), "!#$&+^`|");
 }
 
 // The characters of a UTF-8 text, each with its continuation bytes.
@@ -266,7 +256,7 @@ void SetAttachmentName(GMimePart* part, const std::string& name, const std::stri
 
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
     std::string data;
-    if (!ReadFileContent(attachment.Path, data)) {
+    if (!ReadWholeFile(attachment.Path.c_str(), data)) {
         code = MAPI_E_ATTACHMENT_OPEN_FAILURE;
         return nullptr;
     }

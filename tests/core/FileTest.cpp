@@ -164,6 +164,40 @@ TEST(File, WriteFileAtomicallyReplacesWholeKeepsModeAndHonoursHolds) {
     EXPECT_EQ(entries, 2u) << "a temporary file was left behind";
 }
 
+// Whole-file reads fail one way: FALSE, the reason in GetLastError, and nothing of the file.
+TEST(File, ReadWholeFileGivesAllOrNothing) {
+    TempDir dir;
+    const std::string big(200000, 'q'); // more than one read
+    TempDir::WriteBytes(dir / "big", big);
+    TempDir::WriteBytes(dir / "empty", "");
+    std::string content = "left over";
+    ASSERT_TRUE(ReadWholeFile((dir / "big").c_str(), content));
+    EXPECT_EQ(content, big);
+    ASSERT_TRUE(ReadWholeFile((dir / "empty").c_str(), content));
+    EXPECT_EQ(content, "");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        DWORD error; // 0: any error
+    };
+    const Case cases[] = {
+        {"missing", dir / "missing", ERROR_FILE_NOT_FOUND},
+        {"a folder", dir.Path(), 0},
+        // Reads of this process's memory file fail at offset 0, after the open succeeded.
+        {"a read that fails", "/proc/self/mem", 0},
+    };
+    for (const Case& c : cases) {
+        content = "left over";
+        EXPECT_FALSE(ReadWholeFile(c.path.c_str(), content)) << c.name;
+        EXPECT_EQ(content, "") << c.name;
+        if (c.error)
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
+        else
+            EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << c.name;
+    }
+}
+
 // A child writes a large file again and again and is killed at random moments: the file
 // read after each kill is always one whole version, never a mix or a cut one.
 TEST(File, KilledWhileReplacingLeavesTheOldOrTheNewFile) {

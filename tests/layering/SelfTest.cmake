@@ -42,9 +42,36 @@ expect(bare_program_header FALSE "program header without its folder"
   ${header} "doc/QuillsnapDoc.cpp" "#include \"SetupInfo.h\"")
 expect(qt_in_program FALSE "includes Qt"
   "doc/QuillsnapDoc.cpp" "#include <QWidget>")
+# The libraries beneath the program: the vCard reader by folder, the interface headers of
+# the imaging library and the mail provider by name, their own sources' headers by nobody.
+set(libraries "vcard/VCardReader.h" "#pragma once" "ik5/include/IK5.h" "#pragma once"
+  "ik5/src/file/Decoders.h" "#pragma once" "mapi/include/MAPI.h" "#pragma once"
+  "mapi/src/Outbox.h" "#pragma once")
+expect(vcard_where_the_table_has_none FALSE "photo may not include vcard"
+  ${libraries} "photo/PhotoItem.cpp" "#include \"vcard/VCardReader.h\"")
+expect(imaging_header_in_a_model FALSE "address may not include ik5"
+  ${libraries} "address/AddressBook.cpp" "#include \"IK5.h\"")
+expect(mail_header_in_a_window FALSE "ui/compose may not include mapi"
+  ${libraries} "ui/compose/MailView.cpp" "#include \"MAPI.h\"")
+expect(provider_source_header FALSE "a header of mapi's own sources"
+  ${libraries} "address/AddressBookImport.cpp" "#include \"Outbox.h\"")
+expect(imaging_source_header FALSE "a header of ik5's own sources"
+  ${libraries} "mapi/src/MimeComposer.cpp" "#include \"file/Decoders.h\"")
+expect(vcard_upward FALSE "vcard may not include address"
+  ${libraries} "address/AddressBook.h" "#pragma once"
+  "vcard/VCardReader.cpp" "#include \"address/AddressBook.h\"")
+expect(provider_uses_the_gui FALSE "mapi uses the platform's core only"
+  ${libraries} "platform/gui/include/WinUser.h" "#pragma once"
+  "mapi/src/ProviderUi.cpp" "#include \"WinUser.h\"")
 expect(allowed_includes TRUE ""
-  ${header} "ui/frame/MainFrame.h" "#pragma once"
+  ${header} "ui/frame/MainFrame.h" "#pragma once" ${libraries}
   "doc/QuillsnapDoc.cpp" "#include \"settings/SetupInfo.h\""
-  "app/QuillsnapApp.cpp" "#include \"ui/frame/MainFrame.h\"")
+  "app/QuillsnapApp.cpp" "#include \"ui/frame/MainFrame.h\""
+  "address/AddressBookImport.cpp" "#include \"vcard/VCardReader.h\""
+  "mapi/src/MapiExports.cpp" "#include \"vcard/VCardReader.h\""
+  "mapi/src/SendmailRoute.cpp" "#include \"Outbox.h\""
+  "mail/MapiMail.h" "#include \"MAPI.h\""
+  "photo/PhotoItem.h" "#include \"IK5.h\""
+  "ik5/src/file/JpegDecoder.cpp" "#include \"file/Decoders.h\"")
 file(REMOVE_RECURSE ${scratch})
 message(STATUS "The layering check catches every bad include")

@@ -19,7 +19,7 @@ namespace {
 
 using qsmapi::AddressPickerDialog;
 using qsmapi::PickedRecipient;
-using qsmapi::VCardContact;
+using qsvcard::VCardContact;
 
 template <typename T> T* Child(QWidget* dialog, const char* name) {
     T* widget = dialog->findChild<T*>(name);

@@ -78,6 +78,18 @@ TEST_F(SetupInfoTest, SaveWritesEveryKeyInOrderByteExact) {
               "1\r\nName=ＭＳ 明朝\r\n");
 }
 
+// The resize bar and the address book question write one key at once: that key alone, under
+// its name in the table.
+TEST_F(SetupInfoTest, SaveFieldWritesTheOneKey) {
+    CSetupInfo s;
+    s.Quality = 3;
+    s.Width = 0;
+    EXPECT_TRUE(s.SaveField(&CSetupInfo::Quality));
+    EXPECT_TRUE(s.SaveField(&CSetupInfo::MapiAddressBook));
+    EXPECT_EQ(TempDir::ReadBytes(IniFilePath.GetString()),
+              "[Setup]\r\nQuality=3\r\nMapiAddressBook=1\r\n");
+}
+
 struct SignatureRow {
     const char* name;
     const char* signature;

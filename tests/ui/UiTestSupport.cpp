@@ -6,6 +6,8 @@
 #include "settings/ProfileUtil.h"
 #include "ui/adding/ResizeingDialog.h"
 
+#include <QApplication>
+
 namespace uitest {
 
 namespace {
@@ -73,6 +75,19 @@ void UiWindowTest::TearDown() {
     app->m_pMainWnd = nullptr;
     frame = nullptr;
     doc = nullptr;
+}
+
+void UiWindowTest::Pump() {
+    QApplication::processEvents();
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        if (!app->PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
 }
 
 void UiWindowTest::AddItems(const std::vector<CPhotoItem*>& items) {

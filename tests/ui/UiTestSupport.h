@@ -57,6 +57,9 @@ protected:
     CThumbnailView* SplitView() const;
     int ReadSetting(const char* key, int defaultValue = -12345) const;
     void WriteSetting(const char* key, int value) const;
+    // The toolkit's pending events, then the queued messages the way the program's loop
+    // dispatches them (pre-translation first, which the bars and the compose view need).
+    void Pump();
 
     TempDir dir;
     CWinApp* app = nullptr;

@@ -1,18 +1,16 @@
 #include "ui/addressbook/AddressBookDialog.h"
 
 #include "CommCtrl.h"
-#include "File.h"
 #include "ShellApi.h"
 #include "WinApp.h"
 #include "WinBase.h"
 #include "WinGdi.h"
+#include "address/AddressBookImport.h"
 #include "doc/AddressBookWindow.h"
 #include "mail/MapiMail.h"
 #include "res/DialogsAddressBook.h"
 #include "res/Resource.h"
-#include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
-#include "ui/addressbook/AddressBookImport.h"
 #include "ui/addressbook/MailAddress.h"
 
 #include <algorithm>
@@ -56,50 +54,14 @@ CAddressBookDialog::CAddressBookDialog(CWnd* pParent, CMapiMail& mail)
     CWyvTableCtrl::RegisterWindowClass();
 }
 
-// The file is closed (and unlocked) with the dialog object.
+// The book is closed (and unlocked) with the dialog object.
 CAddressBookDialog::~CAddressBookDialog() {
     // A window still open (a modeless run) goes first, while the table it
     // reports on exists.
     if (GetSafeHwnd())
         DestroyWindow();
-    m_csvFile.Abort();
+    m_addressBook.Close();
 }
-
-CString CAddressBookDialog::FilePath() {
-    return PathJoin(ProgramFolder, "AddressBook.csv");
-}
-
-CString CAddressBookDialog::JournalPath() {
-    return FilePath() + ".saving";
-}
-
-namespace {
-
-// Rewrites the open book in place with content: from its start, then cut at
-// the end of what was written (the reading position after loading is the end
-// of the old rows, and writing there would leave the old length as NUL bytes).
-void RewriteInPlace(CFile& file, const std::string& content) {
-    file.SeekToBegin();
-    file.Write(content.data(), static_cast<UINT>(content.size()));
-    file.Flush();
-    file.SetLength(file.GetPosition());
-}
-
-// The bytes of a save cut short, or false when there is none to finish.
-bool ReadJournal(std::string& content) {
-    CFile journal;
-    if (!journal.Open(CAddressBookDialog::JournalPath(), CFile::modeRead | CFile::shareDenyWrite))
-        return false;
-    try {
-        content.resize(static_cast<size_t>(journal.GetLength()));
-        content.resize(journal.Read(content.data(), static_cast<UINT>(content.size())));
-    } catch (const CFileException&) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int CAddressBookDialog::ShowMessage(const char* text, UINT type) {
     return AfxMessageBox(text, type);
@@ -113,20 +75,14 @@ BOOL CAddressBookDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_table.SubclassDlgItem(IDC_ADDRESS_TABLE, this);
     SetUpTable();
-    const bool opened = OpenFile();
-    const bool loaded = opened && LoadRows();
+    const bool opened = OpenBook();
     m_table.SetRedraw(TRUE);
     ApplyWidths();
     m_table.SetColumnFixedWidth(COL_ICON, TRUE);
     m_table.SetRedraw(TRUE);
     UpdateButtons();
     m_table.DragAcceptFiles(TRUE);
-    if (!loaded && opened) {
-        // The file opened but could not be read to its end: nothing is changed.
-        m_csvFile.Abort();
-        ShowMessage(kCannotOpen, MB_ICONEXCLAMATION | MB_OK);
-    }
-    if (!opened || !loaded)
+    if (!opened)
         OnCancel();
     return TRUE;
 }
@@ -163,63 +119,36 @@ void CAddressBookDialog::SetUpTable() {
         m_table.SetColumnOrder(order);
 }
 
-bool CAddressBookDialog::OpenFile() {
-    m_csvFile.m_quoteAll = true;
-    CFileException error;
-    if (m_csvFile.Open(FilePath(),
-                       CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
-                           CFile::shareExclusive | CFile::typeText,
-                       &error)) {
-        // The last save stopped while it rewrote the book (a crash, a full
-        // disk): its journal holds the whole book as it was saved.
-        std::string saved;
-        if (ReadJournal(saved)) {
-            try {
-                RewriteInPlace(m_csvFile, saved);
-                ::DeleteFile(JournalPath());
-            } catch (const CFileException&) {
-            }
-            m_csvFile.SeekToBegin();
-        }
-        return true;
-    }
+bool CAddressBookDialog::OpenBook() {
     // A missing program folder leaves the book empty and unsaved; anything else
-    // (locked by another copy, no permission) is reported and the dialog closes.
-    if (error.m_cause == CFileException::fileNotFound)
-        return true;
-    ShowMessage(kCannotOpen, MB_ICONEXCLAMATION | MB_OK);
-    return false;
-}
-
-bool CAddressBookDialog::LoadRows() {
-    if (!m_csvFile.IsOpen())
-        return true;
-    CStringArray fields;
-    try {
-        while (m_csvFile.ReadRow(fields)) {
-            if (fields.GetSize() < 2)
-                continue;
-            const int row = AddEntry(fields[0], fields[1], fields.GetSize() >= 3 ? fields[2] : "");
-            for (INT_PTR i = m_mail.Recipients.GetUpperBound(); i >= 0; --i) {
-                const CMailRecipient* recipient = m_mail.Recipients[i];
-                if (recipient->Name != fields[0] || recipient->Address != fields[1])
-                    continue;
-                const ULONG recipClass = recipient->RecipClass;
-                if (recipClass >= 1 && recipClass <= 3) {
-                    // The check notification clears the other boxes and colours the row.
-                    m_table.SetCheck(row, kClassLooks[recipClass].checkColumn, WYVTC_CHECKED,
-                                     FALSE);
-                } else {
-                    for (int column : {COL_TO, COL_CC, COL_BCC})
-                        m_table.SetCheck(row, column, WYVTC_UNCHECKED, FALSE);
-                }
-                ShowClass(row, recipClass);
-            }
-        }
-    } catch (const CFileException&) {
+    // (locked by another copy, no permission, unreadable, a save cut short that
+    // cannot be finished) is reported, nothing is changed and the dialog closes.
+    if (m_addressBook.Open() == CAddressBook::OpenResult::Failed) {
+        ShowMessage(kCannotOpen, MB_ICONEXCLAMATION | MB_OK);
         return false;
     }
+    for (const AddressBookEntry& entry : m_addressBook.Rows())
+        ShowRow(entry);
     return true;
+}
+
+// A row of the book, marked with the class of the mail's recipients that match it.
+void CAddressBookDialog::ShowRow(const AddressBookEntry& entry) {
+    const int row = AddEntry(entry.Name, entry.Address, entry.Group);
+    for (INT_PTR i = m_mail.Recipients.GetUpperBound(); i >= 0; --i) {
+        const CMailRecipient* recipient = m_mail.Recipients[i];
+        if (recipient->Name != entry.Name || recipient->Address != entry.Address)
+            continue;
+        const ULONG recipClass = recipient->RecipClass;
+        if (recipClass >= 1 && recipClass <= 3) {
+            // The check notification clears the other boxes and colours the row.
+            m_table.SetCheck(row, kClassLooks[recipClass].checkColumn, WYVTC_CHECKED, FALSE);
+        } else {
+            for (int column : {COL_TO, COL_CC, COL_BCC})
+                m_table.SetCheck(row, column, WYVTC_UNCHECKED, FALSE);
+        }
+        ShowClass(row, recipClass);
+    }
 }
 
 void CAddressBookDialog::ApplyWidths() {
@@ -394,44 +323,29 @@ void CAddressBookDialog::OnOK() {
         if (recipClass != 0)
             m_mail.AddRecipient(CellText(row, COL_NAME), CellText(row, COL_ADDRESS), recipClass);
     }
-    SaveFile();
+    SaveBook();
     EndDialog(IDOK);
 }
 
 void CAddressBookDialog::OnCancel() {
-    SaveFile();
+    SaveBook();
     EndDialog(IDCANCEL);
 }
 
-void CAddressBookDialog::SaveFile() {
-    // Without an open file (the program folder is gone) there is nowhere to write.
-    if (!m_modified || !m_csvFile.IsOpen())
+void CAddressBookDialog::SaveBook() {
+    if (!m_modified)
         return;
-    std::string content;
-    CStringArray fields;
-    fields.SetSize(3);
+    std::vector<AddressBookEntry> entries;
     const int count = static_cast<int>(m_table.GetRowCount());
     for (int position = 1; position < count; ++position) {
         const int row = WyvDisplayIndex(position);
-        fields[0] = CellText(row, COL_NAME);
-        fields[1] = CellText(row, COL_ADDRESS);
-        fields[2] = CellText(row, COL_GROUP);
-        content += CCsvFile::FormatLine(fields, m_csvFile.m_quoteAll);
+        entries.push_back(
+            {CellText(row, COL_NAME), CellText(row, COL_ADDRESS), CellText(row, COL_GROUP)});
     }
-    // The book stays open and locked while the dialog lives, so it is
-    // rewritten in place; the journal beside it, written whole first, is what
-    // a crash or a full disk half-way through cannot take away.
-    if (!WriteFileAtomically(JournalPath(), content.data(), content.size(), 0600)) {
-        ShowMessage(kCannotSave, MB_ICONEXCLAMATION | MB_OK);
-        return;
-    }
-    try {
-        RewriteInPlace(m_csvFile, content);
-        ::DeleteFile(JournalPath());
+    if (m_addressBook.Save(entries))
         m_modified = false;
-    } catch (const CFileException&) {
+    else
         ShowMessage(kCannotSave, MB_ICONEXCLAMATION | MB_OK);
-    }
 }
 
 void CAddressBookDialog::OnDestroy() {

@@ -2,13 +2,13 @@
 // AddressBook.csv in a table, lets the user add, change, delete and sort them
 // and mark each as a To, CC or BCC recipient of the mail. OK replaces the
 // mail's recipients by the marked entries in the order shown; OK and Cancel
-// both write the entries back when they were changed. The file stays open and
-// locked while the dialog object exists.
+// both write the entries back when they were changed. The book (CAddressBook)
+// stays open and locked while the dialog object exists.
 #pragma once
 
 #include "Dialog.h"
 #include "MessageMapEntries.h"
-#include "address/CsvFile.h"
+#include "address/AddressBook.h"
 #include "ui/addressbook/AddressBookTable.h"
 
 class CMapiMail;
@@ -39,15 +39,9 @@ public:
 
     // Default width of the group column: the rest of the table's client width.
     static int GroupColumnWidth(int clientWidth, int averageCharWidth);
-    // The path of the address book file.
-    static CString FilePath();
-    // A save writes the whole book here first (its text, lines ending in LF,
-    // as the book's text-mode file is written from it) and removes it once the
-    // book itself is rewritten: found at opening, it is a save cut short.
-    static CString JournalPath();
 
     CAddressBookTable m_table;
-    CCsvFile m_csvFile;
+    CAddressBook m_addressBook;
     CImageList m_imageList;
     CMapiMail& m_mail;
     bool m_modified = false;
@@ -66,9 +60,10 @@ protected:
     virtual bool EditEntry(CMailAddress& dialog);
 
     void SetUpTable();
-    // Opens the file; false (after the message) when it exists but cannot be used.
-    bool OpenFile();
-    bool LoadRows();
+    // Opens the book and shows its rows; false (after the message) when it exists but
+    // cannot be used.
+    bool OpenBook();
+    void ShowRow(const AddressBookEntry& entry);
     void ApplyWidths();
     // Row data, background and icon of a row from its recipient class.
     void ShowClass(int nRow, DWORD recipClass);
@@ -76,7 +71,7 @@ protected:
     bool HasEntry(const CString& name, const CString& address) const;
     void UpdateButtons();
     // Writes the rows in display order when something changed.
-    void SaveFile();
+    void SaveBook();
     CString CellText(int nRow, int nCol) const;
 };
 

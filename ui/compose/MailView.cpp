@@ -22,11 +22,7 @@ constexpr int kMaximumPath = 260;
 constexpr int kSubjectCandidates = 20;
 constexpr COLORREF kAddressColor = RGB(220, 255, 220);
 
-struct ToolText {
-    int id;
-    const char* text;
-};
-const ToolText kToolTexts[] = {
+const ControlToolTip kToolTexts[] = {
     {IDC_MAIL_SEND, "メールを送信"},         {IDC_MAIL_TO_BUTTON, "宛先を選択"},
     {IDC_MAIL_CC_BUTTON, "CCを選択"},        {IDC_MAIL_BCC_BUTTON, "BCCを選択"},
     {IDC_MAIL_TO, "宛先のアドレス"},         {IDC_MAIL_CC, "CCのアドレス"},
@@ -110,11 +106,7 @@ BOOL CMailView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         return FALSE;
     m_subjectEdit.SubclassDlgItem(IDC_MAIL_SUBJECT, this);
     m_sendButton.SubclassDlgItem(IDC_MAIL_SEND, this);
-    if (m_toolTip.Create(this, 0)) {
-        for (const ToolText& tool : kToolTexts)
-            if (CWnd* control = GetDlgItem(tool.id))
-                m_toolTip.AddTool(control, tool.text);
-    }
+    m_prompts.Create(this, kToolTexts);
     m_subjectEdit.LoadCandidates(IniFilePath, kSubjectSection);
     m_subjectEdit.SetFlags(HES_NOCASE | HES_NOTIFYENTER);
     return TRUE;
@@ -337,36 +329,7 @@ bool CMailView::CloseCandidateList(HWND target) {
     return true;
 }
 
-void CMailView::ShowPrompt(UINT id) {
-    if (id == m_shownPrompt)
-        return;
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
-        frame->SetMessageText(id);
-        m_shownPrompt = id;
-    }
-}
-
 BOOL CMailView::PreTranslateMessage(MSG* pMsg) {
-    if (m_toolTip.GetSafeHwnd())
-        m_toolTip.RelayEvent(pMsg);
-    if (IsWindowVisible()) {
-        POINT cursor{};
-        ::GetCursorPos(&cursor);
-        ScreenToClient(&cursor);
-        CRect client;
-        GetClientRect(&client);
-        if (client.PtInRect(cursor)) {
-            HWND child = ::ChildWindowFromPointEx(m_hWnd, cursor, CWP_SKIPINVISIBLE);
-            UINT id = AFX_IDS_IDLEMESSAGE;
-            if (child && child != m_hWnd) {
-                const int control = ::GetDlgCtrlID(child);
-                if (control != 0xFFFF && control != 0)
-                    id = static_cast<UINT>(control);
-            }
-            ShowPrompt(id);
-        } else {
-            m_shownPrompt = 0;
-        }
-    }
+    m_prompts.Relay(pMsg);
     return CFormView::PreTranslateMessage(pMsg);
 }

@@ -9,6 +9,7 @@
 
 #include "Controls.h"
 #include "FormView.h"
+#include "ui/common/ControlPrompts.h"
 #include "ui/compose/ComposeLayout.h"
 #include "ui/compose/ComposePane.h"
 #include "ui/compose/HistoryEdit.h"
@@ -93,11 +94,10 @@ private:
     void MoveControl(int id, const RECT& r);
     void ShowControl(int id, bool show);
     void ApplyNoteFont();
-    void ShowPrompt(UINT id);
 
     CButton m_sendButton;
     CHistoryEdit m_subjectEdit;
-    CToolTipCtrl m_toolTip;
+    CControlPrompts m_prompts;
     CBrush m_addressBrush;
     CRecentList m_noteFiles;
     CRecentList m_subjectHistory;
@@ -106,5 +106,4 @@ private:
     int m_toButtonX = 0;
     int m_subjectButtonX = 0;
     bool m_ready = false;
-    UINT m_shownPrompt = 0;
 };

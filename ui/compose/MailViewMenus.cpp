@@ -3,6 +3,7 @@
 #include "ui/compose/MailView.h"
 
 #include "CmdUI.h"
+#include "File.h"
 #include "FileDialog.h"
 #include "TextCodec.h"
 #include "WinApp.h"
@@ -19,19 +20,6 @@ constexpr const char* kTextFilter = "ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt||";
 constexpr const char* kHistoryUnreadable = "アドレス履歴ファイルが読めません。";
 constexpr const char* kFileUnreadable = "指定されたファイルが読めません。";
 constexpr const char* kFileUnwritable = "指定されたファイルに書き込めませんでした。";
-
-bool ReadWholeFile(const char* path, std::string& bytes) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 } // namespace
 

@@ -4,8 +4,8 @@
 // the settings.
 #pragma once
 
-#include "Controls.h"
 #include "DialogBar.h"
+#include "ui/common/ControlPrompts.h"
 
 class CImageFactorDlgBar : public CDialogBar {
     DECLARE_DYNAMIC(CImageFactorDlgBar)
@@ -18,10 +18,5 @@ public:
     // message pane.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // The string id of the prompt for a point of the bar's client area: the
-    // control's id, or the idle text over the bar itself, outside every
-    // control or over a control without an id.
-    UINT PromptIdAt(POINT client) const;
-
-    CToolTipCtrl m_toolTip;
+    CControlPrompts m_prompts;
 };

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kSetup = "Setup";
 constexpr UINT kIdleMessage = AFX_IDS_IDLEMESSAGE;
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_FILES, ID_INDICATOR_TOTALSIZE};
@@ -64,10 +63,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     // The title is always exactly the program name.
     cs.style &= ~FWS_ADDTOTITLE;
     if (!ControlKeyDown()) {
-        cs.x = ReadProfileNumber(kSetup, "WindowX", CW_USEDEFAULT, IniFilePath);
-        cs.y = ReadProfileNumber(kSetup, "WindowY", CW_USEDEFAULT, IniFilePath);
-        cs.cx = ReadProfileNumber(kSetup, "WindowCX", CW_USEDEFAULT, IniFilePath);
-        cs.cy = ReadProfileNumber(kSetup, "WindowCY", CW_USEDEFAULT, IniFilePath);
+        cs.x = ReadProfileNumber(kSetupSection, "WindowX", CW_USEDEFAULT, IniFilePath);
+        cs.y = ReadProfileNumber(kSetupSection, "WindowY", CW_USEDEFAULT, IniFilePath);
+        cs.cx = ReadProfileNumber(kSetupSection, "WindowCX", CW_USEDEFAULT, IniFilePath);
+        cs.cy = ReadProfileNumber(kSetupSection, "WindowCY", CW_USEDEFAULT, IniFilePath);
     }
     return TRUE;
 }
@@ -87,13 +86,13 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
     if (IComposePane* pane = GetComposePane())
         height = pane->GetDesignSize().cy;
     if (!ControlKeyDown()) {
-        const int stored = ReadProfileNumber(kSetup, "SplitterHeight", 0, IniFilePath);
+        const int stored = ReadProfileNumber(kSetupSection, "SplitterHeight", 0, IniFilePath);
         if (stored > height)
             height = stored;
     }
     m_wndSplitter.SetRowInfo(0, height, 0);
-    if (ReadProfileNumber(kSetup, "ShowAddress", 0, IniFilePath) != 0 ||
-        ReadProfileNumber(kSetup, "ShowTitle", 0, IniFilePath) != 0)
+    if (ReadProfileNumber(kSetupSection, "ShowAddress", 0, IniFilePath) != 0 ||
+        ReadProfileNumber(kSetupSection, "ShowTitle", 0, IniFilePath) != 0)
         SwapClientLayout();
     return TRUE;
 }
@@ -193,15 +192,15 @@ void CMainFrame::OnClose() {
     int current = 0;
     int minimum = 0;
     m_wndSplitter.GetRowInfo(0, current, minimum);
-    WriteProfileNumber(kSetup, "SplitterHeight", current, IniFilePath);
+    WriteProfileNumber(kSetupSection, "SplitterHeight", current, IniFilePath);
 
     WINDOWPLACEMENT placement{};
     if (GetWindowPlacement(&placement)) {
         const RECT& r = placement.rcNormalPosition;
-        WriteProfileNumber(kSetup, "WindowX", r.left, IniFilePath);
-        WriteProfileNumber(kSetup, "WindowY", r.top, IniFilePath);
-        WriteProfileNumber(kSetup, "WindowCX", r.right - r.left, IniFilePath);
-        WriteProfileNumber(kSetup, "WindowCY", r.bottom - r.top, IniFilePath);
+        WriteProfileNumber(kSetupSection, "WindowX", r.left, IniFilePath);
+        WriteProfileNumber(kSetupSection, "WindowY", r.top, IniFilePath);
+        WriteProfileNumber(kSetupSection, "WindowCX", r.right - r.left, IniFilePath);
+        WriteProfileNumber(kSetupSection, "WindowCY", r.bottom - r.top, IniFilePath);
     }
     CFrameWnd::OnClose();
 }
@@ -254,7 +253,7 @@ LRESULT CMainFrame::OnApplySettings(WPARAM, LPARAM) {
     if (s->Width || s->Height) {
         bar.CheckDlgButton(IDC_ORIGINAL_CHECK, BST_UNCHECKED);
         s->OriginalImage = FALSE;
-        WriteProfileNumber(kSetup, "OriginalImage", 0, IniFilePath);
+        s->SaveField(&CSetupInfo::OriginalImage);
     }
     // Setting the texts raises the edits' change notifications, so the
     // smallest-value rule runs at once on the stored values.
@@ -271,31 +270,28 @@ LRESULT CMainFrame::OnApplySettings(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMainFrame::ApplyDimensionCheck(int checkId, int editId, int otherCheckId, BOOL& field,
-                                     const char* key) {
+void CMainFrame::ApplyDimensionCheck(int checkId, int editId, int otherCheckId,
+                                     BOOL CSetupInfo::*field) {
     CSetupInfo* s = Settings();
     if (!s)
         return;
     CDialogBar& bar = m_wndResizeBar;
-    field = bar.IsDlgButtonChecked(checkId) == BST_CHECKED ? TRUE : FALSE;
-    WriteProfileNumber(kSetup, key, field ? 1 : 0, IniFilePath);
-    ::EnableWindow(::GetDlgItem(bar, editId), field);
-    if (field || bar.IsDlgButtonChecked(otherCheckId) == BST_CHECKED) {
+    s->*field = bar.IsDlgButtonChecked(checkId) == BST_CHECKED ? TRUE : FALSE;
+    s->SaveField(field);
+    ::EnableWindow(::GetDlgItem(bar, editId), s->*field);
+    if (s->*field || bar.IsDlgButtonChecked(otherCheckId) == BST_CHECKED) {
         bar.CheckDlgButton(IDC_ORIGINAL_CHECK, BST_UNCHECKED);
         s->OriginalImage = FALSE;
-        WriteProfileNumber(kSetup, "OriginalImage", 0, IniFilePath);
+        s->SaveField(&CSetupInfo::OriginalImage);
     }
 }
 
 void CMainFrame::OnWidthClicked() {
-    if (CSetupInfo* s = Settings())
-        ApplyDimensionCheck(IDC_WIDTH_CHECK, IDC_WIDTH_EDIT, IDC_HEIGHT_CHECK, s->Width, "Width");
+    ApplyDimensionCheck(IDC_WIDTH_CHECK, IDC_WIDTH_EDIT, IDC_HEIGHT_CHECK, &CSetupInfo::Width);
 }
 
 void CMainFrame::OnHeightClicked() {
-    if (CSetupInfo* s = Settings())
-        ApplyDimensionCheck(IDC_HEIGHT_CHECK, IDC_HEIGHT_EDIT, IDC_WIDTH_CHECK, s->Height,
-                            "Height");
+    ApplyDimensionCheck(IDC_HEIGHT_CHECK, IDC_HEIGHT_EDIT, IDC_WIDTH_CHECK, &CSetupInfo::Height);
 }
 
 void CMainFrame::OnOriginalClicked() {
@@ -304,7 +300,7 @@ void CMainFrame::OnOriginalClicked() {
         return;
     CDialogBar& bar = m_wndResizeBar;
     s->OriginalImage = bar.IsDlgButtonChecked(IDC_ORIGINAL_CHECK) == BST_CHECKED ? TRUE : FALSE;
-    WriteProfileNumber(kSetup, "OriginalImage", s->OriginalImage ? 1 : 0, IniFilePath);
+    s->SaveField(&CSetupInfo::OriginalImage);
     if (s->OriginalImage) {
         bar.CheckDlgButton(IDC_WIDTH_CHECK, BST_UNCHECKED);
         bar.CheckDlgButton(IDC_HEIGHT_CHECK, BST_UNCHECKED);
@@ -316,28 +312,29 @@ void CMainFrame::OnOriginalClicked() {
     }
 }
 
-void CMainFrame::ApplyDimensionText(int editId, int& field, const char* key) {
+void CMainFrame::ApplyDimensionText(int editId, int CSetupInfo::*field) {
+    CSetupInfo* s = Settings();
+    if (!s)
+        return;
     CString text;
     m_wndResizeBar.GetDlgItemText(editId, text);
-    field = FrameRules::DimensionFromText(text);
-    WriteProfileNumber(kSetup, key, field, IniFilePath);
+    s->*field = FrameRules::DimensionFromText(text);
+    s->SaveField(field);
 }
 
 void CMainFrame::OnWidthChanged() {
-    if (CSetupInfo* s = Settings())
-        ApplyDimensionText(IDC_WIDTH_EDIT, s->WidthValue, "WidthValue");
+    ApplyDimensionText(IDC_WIDTH_EDIT, &CSetupInfo::WidthValue);
 }
 
 void CMainFrame::OnHeightChanged() {
-    if (CSetupInfo* s = Settings())
-        ApplyDimensionText(IDC_HEIGHT_EDIT, s->HeightValue, "HeightValue");
+    ApplyDimensionText(IDC_HEIGHT_EDIT, &CSetupInfo::HeightValue);
 }
 
 void CMainFrame::OnQualityDeltaPos(NMHDR* pNMHDR, LRESULT* pResult) {
     const auto* change = reinterpret_cast<const NMUPDOWN*>(pNMHDR);
     if (CSetupInfo* s = Settings()) {
         s->Quality = FrameRules::QualityAfterDelta(change->iPos, change->iDelta);
-        WriteProfileNumber(kSetup, "Quality", s->Quality, IniFilePath);
+        s->SaveField(&CSetupInfo::Quality);
     }
     *pResult = 0;
 }

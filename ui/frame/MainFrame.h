@@ -70,9 +70,8 @@ private:
     CSetupInfo* Settings();
     bool CreateBars();
     // The check box rules shared by the Width and Height boxes.
-    void ApplyDimensionCheck(int checkId, int editId, int otherCheckId, BOOL& field,
-                             const char* key);
-    void ApplyDimensionText(int editId, int& field, const char* key);
+    void ApplyDimensionCheck(int checkId, int editId, int otherCheckId, BOOL CSetupInfo::*field);
+    void ApplyDimensionText(int editId, int CSetupInfo::*field);
 
     CSplitterWnd m_wndSplitter;
     CStatusBar m_wndStatusBar;

@@ -26,7 +26,6 @@ namespace {
 
 constexpr UINT_PTR kLeaveTimer = 1;
 constexpr UINT kLeaveTimerPeriod = 100;
-constexpr const char* kSetup = "Setup";
 constexpr const char* kLastFolderName = "最後に使用したフォルダ";
 
 void DestroyLinkIcon(CThumbnailView::ShellLinkEntry& link) {
@@ -129,12 +128,12 @@ CThumbnailView::CThumbnailView() {
         }
     }
 
-    const int x = ReadProfileNumber(kSetup, "PreviewX", 0, IniFilePath);
-    const int y = ReadProfileNumber(kSetup, "PreviewY", 0, IniFilePath);
-    const int cx = ReadProfileNumber(kSetup, "PreviewCX", 600, IniFilePath);
-    const int cy = ReadProfileNumber(kSetup, "PreviewCY", 800, IniFilePath);
+    const int x = ReadProfileNumber(kSetupSection, "PreviewX", 0, IniFilePath);
+    const int y = ReadProfileNumber(kSetupSection, "PreviewY", 0, IniFilePath);
+    const int cx = ReadProfileNumber(kSetupSection, "PreviewCX", 600, IniFilePath);
+    const int cy = ReadProfileNumber(kSetupSection, "PreviewCY", 800, IniFilePath);
     m_previewRect = CRect(x, y, x + cx, y + cy);
-    m_previewMaximized = ReadProfileNumber(kSetup, "PreviewMax", 0, IniFilePath) != 0;
+    m_previewMaximized = ReadProfileNumber(kSetupSection, "PreviewMax", 0, IniFilePath) != 0;
 }
 
 CThumbnailView::~CThumbnailView() {
@@ -545,9 +544,9 @@ void CThumbnailView::SetPreviewPlacement(const CRect& rect, bool maximized) {
 }
 
 void CThumbnailView::WritePreviewPlacement() const {
-    WriteProfileNumber(kSetup, "PreviewX", m_previewRect.left, IniFilePath);
-    WriteProfileNumber(kSetup, "PreviewY", m_previewRect.top, IniFilePath);
-    WriteProfileNumber(kSetup, "PreviewCX", m_previewRect.Width(), IniFilePath);
-    WriteProfileNumber(kSetup, "PreviewCY", m_previewRect.Height(), IniFilePath);
-    WriteProfileNumber(kSetup, "PreviewMax", m_previewMaximized ? 1 : 0, IniFilePath);
+    WriteProfileNumber(kSetupSection, "PreviewX", m_previewRect.left, IniFilePath);
+    WriteProfileNumber(kSetupSection, "PreviewY", m_previewRect.top, IniFilePath);
+    WriteProfileNumber(kSetupSection, "PreviewCX", m_previewRect.Width(), IniFilePath);
+    WriteProfileNumber(kSetupSection, "PreviewCY", m_previewRect.Height(), IniFilePath);
+    WriteProfileNumber(kSetupSection, "PreviewMax", m_previewMaximized ? 1 : 0, IniFilePath);
 }

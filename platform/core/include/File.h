@@ -6,6 +6,8 @@
 #include "CString.h"
 #include "Exceptions.h"
 
+#include <string>
+
 class CFile {
 public:
     enum OpenFlags : UINT {
@@ -98,3 +100,8 @@ protected:
 // replaces (a new file gets 0666 less the umask). Returns FALSE with GetLastError
 // set on failure, and the target is then left as it was.
 BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mode = -1);
+
+// Reads the whole file at `path` into `content` (its bytes as they are). Returns FALSE with
+// GetLastError set when the file cannot be opened or a read fails part way; `content` is then
+// empty, never a part of the file.
+BOOL ReadWholeFile(const char* path, std::string& content);

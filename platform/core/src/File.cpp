@@ -416,6 +416,36 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
     return TRUE;
 }
 
+BOOL ReadWholeFile(const char* path, std::string& content) {
+    content.clear();
+    if (!path || !*path)
+        return Fail(ENOENT);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            content.clear();
+            return Fail(err);
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL FlushFolderOf(const char* path) {
     const std::string target(path ? path : "");
     const size_t slash = target.rfind('/');

@@ -37,23 +37,6 @@ struct Batch {
 std::mutex g_batchMutex __attribute__((init_priority(150)));
 std::map<std::string, Batch> g_batches __attribute__((init_priority(150)));
 
-bool ReadWholeFile(const char* path, std::string& out) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // Lines end in CR LF, LF or CR alone, as Windows reads them.
 Lines SplitLines(const std::string& text) {
     Lines lines;

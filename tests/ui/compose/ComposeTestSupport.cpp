@@ -97,19 +97,6 @@ CRect ComposeTest::Placement(int id) const {
     return CRect(p.rcNormalPosition);
 }
 
-void ComposeTest::Pump() {
-    QApplication::processEvents();
-    MSG msg{};
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        if (!app->PreTranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-}
-
 namespace {
 
 QWidget* InputWidget(HWND hwnd) {

@@ -52,8 +52,6 @@ protected:
     HWND Control(int id) const;
     CString Text(int id) const;
     CRect Placement(int id) const;
-    // Dispatches queued input the way the program's loop does (pre-translation first).
-    void Pump();
     void Key(HWND target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier,
              const QString& text = QString());
     void Type(HWND target, const QString& text);

@@ -29,18 +29,6 @@ protected:
     CImageFactorDlgBar& Bar() { return frame->GetResizeBar(); }
     HWND Control(int id) { return ::GetDlgItem(Bar(), id); }
 
-    // The application's loop: pre-translation first, as the bar needs.
-    void Pump() {
-        MSG msg{};
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            if (!app->PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-    }
     // The mouse moves over the middle of a child of the bar.
     void MoveOver(HWND child) {
         QWidget* widget = gui::W(child) ? gui::W(child)->client.data() : nullptr;
@@ -68,7 +56,7 @@ protected:
 
 TEST_F(ImageFactorDlgBarTest, EveryControlHasItsToolTip) {
     ASSERT_NO_FATAL_FAILURE(OpenWithBar());
-    HWND tips = Bar().m_toolTip.GetSafeHwnd();
+    HWND tips = Bar().m_prompts.m_toolTip.GetSafeHwnd();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(::SendMessage(tips, TTM_GETTOOLCOUNT, 0, 0), 7);
     struct Tip {

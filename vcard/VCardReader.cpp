@@ -1,6 +1,6 @@
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
-#include "FileContent.h"
+#include "File.h"
 
 #include <glib.h>
 #include <strings.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-namespace qsmapi {
+namespace qsvcard {
 namespace {
 
 std::string Upper(std::string_view s) {
@@ -403,7 +403,7 @@ bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& conta
     }
     for (const fs::path& file : files) {
         std::string data;
-        if (!ReadFileContent(file.string(), data))
+        if (!ReadWholeFile(file.c_str(), data))
             return false;
         auto parsed = ParseVCards(data);
         contacts.insert(contacts.end(), parsed.begin(), parsed.end());
@@ -411,4 +411,4 @@ bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& conta
     return true;
 }
 
-} // namespace qsmapi
+} // namespace qsvcard

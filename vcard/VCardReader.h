@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qsmapi {
+namespace qsvcard {
 
 struct VCardContact {
     std::string Name; // display name (FN, else built from N, else ORG), one line
@@ -24,4 +24,4 @@ std::vector<VCardContact> ParseVCards(std::string_view data);
 // path). False when the path is missing or something cannot be read.
 bool LoadVCardContacts(const std::string& path, std::vector<VCardContact>& contacts);
 
-} // namespace qsmapi
+} // namespace qsvcard

@@ -1,18 +1,20 @@
 // vCard reading, one row per kind of file that mail programs and phones
 // write. The cards are written by hand in the forms those exports take.
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
-#include "MapiTestSupport.h"
+#include "TempDir.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 namespace {
 
-using qsmapi::ParseVCards;
-using qsmapi::VCardContact;
+using qsvcard::ParseVCards;
+using qsvcard::VCardContact;
 
 struct Expected {
     std::string Name;
@@ -165,16 +167,25 @@ TEST(VCardReaderUtf16, ReadsLittleEndianWithByteOrderMark) {
     EXPECT_EQ(contacts[0].Emails, std::vector<std::string>{"w@example.com"});
 }
 
-class VCardFolderTest : public mapitest::ProviderFixture {};
+class VCardFolderTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& relative) const { return m_dir / relative; }
+    static void WriteAll(const std::string& path, const std::string& data, mode_t mode = 0644) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        TempDir::WriteBytes(path, data);
+        ::chmod(path.c_str(), mode);
+    }
+
+    TempDir m_dir;
+};
 
 TEST_F(VCardFolderTest, ReadsEveryCardFileBelowAFolderInPathOrder) {
-    mapitest::WriteAll(Path("book/b.vcf"),
-                       "BEGIN:VCARD\nVERSION:3.0\nFN:B\nEMAIL:b@x.example\nEND:VCARD\n");
-    mapitest::WriteAll(Path("book/sub/a.VCF"),
-                       "BEGIN:VCARD\nVERSION:3.0\nFN:A\nEMAIL:a@x.example\nEND:VCARD\n");
-    mapitest::WriteAll(Path("book/notes.txt"), "BEGIN:VCARD\nFN:Not read\nEND:VCARD\n");
+    WriteAll(Path("book/b.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:B\nEMAIL:b@x.example\nEND:VCARD\n");
+    WriteAll(Path("book/sub/a.VCF"),
+             "BEGIN:VCARD\nVERSION:3.0\nFN:A\nEMAIL:a@x.example\nEND:VCARD\n");
+    WriteAll(Path("book/notes.txt"), "BEGIN:VCARD\nFN:Not read\nEND:VCARD\n");
     std::vector<VCardContact> contacts;
-    ASSERT_TRUE(qsmapi::LoadVCardContacts(Path("book"), contacts));
+    ASSERT_TRUE(qsvcard::LoadVCardContacts(Path("book"), contacts));
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[0].Name, "B");
     EXPECT_EQ(contacts[1].Name, "A");
@@ -182,13 +193,13 @@ TEST_F(VCardFolderTest, ReadsEveryCardFileBelowAFolderInPathOrder) {
 
 TEST_F(VCardFolderTest, MissingOrUnreadableSourceFails) {
     std::vector<VCardContact> contacts;
-    EXPECT_FALSE(qsmapi::LoadVCardContacts(Path("nothing.vcf"), contacts));
+    EXPECT_FALSE(qsvcard::LoadVCardContacts(Path("nothing.vcf"), contacts));
     // Root reads any file whatever its mode; this process's memory file,
     // whose reads fail at offset 0, stands in for an unreadable one then.
     std::string unreadable = geteuid() == 0 ? std::string("/proc/self/mem") : Path("locked.vcf");
     if (geteuid() != 0)
-        mapitest::WriteAll(unreadable, "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
-    EXPECT_FALSE(qsmapi::LoadVCardContacts(unreadable, contacts));
+        WriteAll(unreadable, "BEGIN:VCARD\nFN:X\nEND:VCARD\n", 0000);
+    EXPECT_FALSE(qsvcard::LoadVCardContacts(unreadable, contacts));
 }
 
 } // namespace

@@ -1,14 +1,14 @@
-#include "ui/addressbook/AddressBookImport.h"
+#include "address/AddressBookImport.h"
 
-#include "VCardReader.h"
+#include "vcard/VCardReader.h"
 
 #include <strings.h>
 #include <sys/stat.h>
 
 std::vector<AddressBookEntry>
-EntriesFromContacts(const std::vector<qsmapi::VCardContact>& contacts) {
+EntriesFromContacts(const std::vector<qsvcard::VCardContact>& contacts) {
     std::vector<AddressBookEntry> entries;
-    for (const qsmapi::VCardContact& contact : contacts) {
+    for (const qsvcard::VCardContact& contact : contacts) {
         std::string group;
         for (const std::string& category : contact.Categories) {
             if (!group.empty())
@@ -39,8 +39,8 @@ bool ReadContactsFile(const char* path, std::vector<AddressBookEntry>& entries) 
         return false;
     if (!S_ISDIR(st.st_mode) && !HasContactsExtension(path))
         return false;
-    std::vector<qsmapi::VCardContact> contacts;
-    if (!qsmapi::LoadVCardContacts(path, contacts))
+    std::vector<qsvcard::VCardContact> contacts;
+    if (!qsvcard::LoadVCardContacts(path, contacts))
         return false;
     std::vector<AddressBookEntry> found = EntriesFromContacts(contacts);
     entries.insert(entries.end(), found.begin(), found.end());
