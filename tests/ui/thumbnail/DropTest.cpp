@@ -371,8 +371,8 @@ protected:
 
 struct QuitCase {
     const char* name;
-    int atPhoto;     // the quit comes while this photo is shown; 0: during the load-error list
-    bool signal;     // SIGTERM (a logout) instead of File > Exit's WM_CLOSE
+    int atPhoto; // the quit comes while this photo is shown; 0: during the load-error list
+    bool signal; // SIGTERM (a logout) instead of File > Exit's WM_CLOSE
 };
 
 class DropQuitTest : public BusyDropTest, public testing::WithParamInterface<QuitCase> {};
