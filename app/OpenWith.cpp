@@ -21,7 +21,8 @@ constexpr UINT kRetryMilliseconds = 100;
 constexpr UINT kAddQueuedMessage = WM_APP + 1;
 
 HWND g_receiver = nullptr;
-CFrameWnd* g_frame = nullptr;
+// The main window, by handle: it may be gone (closed) while paths still wait.
+HWND g_frame = nullptr;
 // Paths handed over and not added yet.
 std::vector<CString> g_queued;
 
@@ -36,16 +37,17 @@ bool IsFlag(const char* arg) {
 // Adds the queued paths to the document, unless a modal dialog is open (the frame is disabled):
 // then they are looked at again a little later.
 void AddQueued() {
-    if (g_queued.empty() || !g_frame) {
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(g_frame));
+    if (g_queued.empty() || !frame || !::IsWindow(g_frame)) {
         KillTimer(g_receiver, kRetryTimer);
         return;
     }
-    if (!::IsWindowEnabled(g_frame->GetSafeHwnd())) {
+    if (!::IsWindowEnabled(g_frame)) {
         SetTimer(g_receiver, kRetryTimer, kRetryMilliseconds, nullptr);
         return;
     }
     KillTimer(g_receiver, kRetryTimer);
-    auto* doc = dynamic_cast<CQuillsnapDoc*>(g_frame->GetActiveDocument());
+    auto* doc = dynamic_cast<CQuillsnapDoc*>(frame->GetActiveDocument());
     if (!doc)
         return;
     CStringArray paths;
@@ -128,7 +130,7 @@ bool AddLater(const std::vector<CString>& paths) {
 }
 
 bool ReceiveFromOtherCopies(CFrameWnd* frame) {
-    g_frame = frame;
+    g_frame = frame ? frame->GetSafeHwnd() : nullptr;
     if (!g_receiver) {
         WNDCLASS wc{};
         wc.lpfnWndProc = ReceiverProc;
