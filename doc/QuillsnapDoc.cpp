@@ -179,13 +179,13 @@ bool CQuillsnapDoc::SourceListed(const char* path) const {
     return false;
 }
 
-bool CQuillsnapDoc::NameExists(const char* name) const {
+bool CQuillsnapDoc::NameExists(const char* name, const CPhotoItem* except) const {
     for (CPhotoItem* item : Items) {
-        if (item->Name.CompareNoCase(name) == 0)
+        if (item != except && item->Name.CompareNoCase(name) == 0)
             return true;
     }
     for (CPhotoItem* item : m_preparing) {
-        if (item->Name.CompareNoCase(name) == 0)
+        if (item != except && item->Name.CompareNoCase(name) == 0)
             return true;
     }
     return false;

@@ -70,8 +70,9 @@ public:
     // refused: the item is as it was).
     int RotateItem(int index, int rotation);
     void RemoveItem(int index);
-    // Attachment names compare without regard to case.
-    bool NameExists(const char* name) const;
+    // Attachment names compare without regard to case. An item renaming itself
+    // passes itself as except, so that a change of letter case only is allowed.
+    bool NameExists(const char* name, const CPhotoItem* except = nullptr) const;
     bool IsWithinSizeLimit() const;
     void ClearRecipients();
     void SetRecipientsFromHistory(ULONG recipClass, int index);
@@ -134,6 +135,7 @@ protected:
     int RunOwnAddressBook();
 
 private:
+    void OpenOwnAddressBook();
     void DeleteAllItems();
     bool HasDataToLose() const;
     void ShowSizeNotice();

@@ -128,6 +128,10 @@ public:
     std::vector<std::vector<std::string>> LoadErrorLists;
     // The program's own address book: its result, or -1 for a program without one.
     std::function<INT_PTR(CMapiMail&)> AddressBook;
+    // Or, unless UseOwnAddressBookDefault, simply this result; the runs counted either way.
+    bool UseOwnAddressBookDefault = true;
+    int OwnAddressBookResult = 0;
+    int OwnAddressBookRuns = 0;
     int CloseRequests = 0;
     // Runs while the load-error list is shown (a user's action during that dialog).
     std::function<void()> DuringLoadErrors;
@@ -191,6 +195,9 @@ inline void FakeWindows::ShowLoadErrors(const CStringArray& paths) {
 }
 
 inline INT_PTR FakeWindows::RunAddressBook(CMapiMail& mail) {
+    ++m_doc.OwnAddressBookRuns;
+    if (!m_doc.UseOwnAddressBookDefault)
+        return m_doc.OwnAddressBookResult;
     return m_doc.AddressBook ? m_doc.AddressBook(mail) : -1;
 }
 
