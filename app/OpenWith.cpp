@@ -1,9 +1,7 @@
 #include "app/OpenWith.h"
 
-#include "Document.h"
 #include "FrameWnd.h"
-#include "ShellApi.h"
-#include "ui/thumbnail/ThumbnailView.h"
+#include "doc/QuillsnapDoc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +15,16 @@ namespace {
 constexpr DWORD kHandOverTimeout = 5000;
 constexpr const char* kReceiverClass = "QuillsnapOpenWith";
 
+// Queued paths are looked at again this often while a modal dialog keeps them waiting.
+constexpr UINT kRetryTimer = 1;
+constexpr UINT kRetryMilliseconds = 100;
+constexpr UINT kAddQueuedMessage = WM_APP + 1;
+
 HWND g_receiver = nullptr;
-CFrameWnd* g_frame = nullptr;
+// The main window, by handle: it may be gone (closed) while paths still wait.
+HWND g_frame = nullptr;
+// Paths handed over and not added yet.
+std::vector<CString> g_queued;
 
 bool IsFlag(const char* arg) {
     // The framework's rule: '-' starts a flag, and so does a short '/x' with no second '/'.
@@ -28,14 +34,47 @@ bool IsFlag(const char* arg) {
            std::strlen(arg) <= 3;
 }
 
+// Adds the queued paths to the document, unless a modal dialog is open (the frame is disabled):
+// then they are looked at again a little later.
+void AddQueued() {
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(g_frame));
+    if (g_queued.empty() || !frame || !::IsWindow(g_frame)) {
+        KillTimer(g_receiver, kRetryTimer);
+        return;
+    }
+    if (!::IsWindowEnabled(g_frame)) {
+        SetTimer(g_receiver, kRetryTimer, kRetryMilliseconds, nullptr);
+        return;
+    }
+    KillTimer(g_receiver, kRetryTimer);
+    auto* doc = dynamic_cast<CQuillsnapDoc*>(frame->GetActiveDocument());
+    if (!doc)
+        return;
+    CStringArray paths;
+    for (const CString& path : g_queued)
+        paths.Add(path);
+    g_queued.clear();
+    doc->AddPaths(paths);
+}
+
 LRESULT ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COPYDATA) {
+    switch (message) {
+    case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (!data || data->dwData != kCopyDataPaths || !g_frame)
             return 0;
-        return DropOnView(g_frame, Unpack(data->lpData, data->cbData)) ? 1 : 0;
+        return AddLater(Unpack(data->lpData, data->cbData)) ? 1 : 0;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam == kRetryTimer)
+            AddQueued();
+        return 0;
+    case kAddQueuedMessage:
+        AddQueued();
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
 }
 
 } // namespace
@@ -82,35 +121,16 @@ std::vector<CString> Unpack(const void* data, size_t size) {
     return paths;
 }
 
-bool DropOnView(CFrameWnd* frame, const std::vector<CString>& paths) {
-    if (!frame || paths.empty() || !::IsWindowEnabled(frame->GetSafeHwnd()))
+bool AddLater(const std::vector<CString>& paths) {
+    if (paths.empty() || !g_receiver)
         return false;
-    CDocument* doc = frame->GetActiveDocument();
-    if (!doc)
-        return false;
-    CThumbnailView* target = nullptr;
-    for (CView* view : doc->GetViews()) {
-        auto* thumbnails = dynamic_cast<CThumbnailView*>(view);
-        if (thumbnails && ::IsWindowVisible(thumbnails->GetSafeHwnd()))
-            target = thumbnails;
-    }
-    if (!target)
-        return false;
-    std::vector<const char*> names;
-    for (const CString& path : paths)
-        names.push_back(path.GetString());
-    HDROP drop = CreateDropHandle(names.data(), static_cast<UINT>(names.size()), POINT{0, 0});
-    if (!drop)
-        return false;
-    if (!::PostMessage(target->GetSafeHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
-        DragFinish(drop);
-        return false;
-    }
-    return true;
+    g_queued.insert(g_queued.end(), paths.begin(), paths.end());
+    // Posted: a hand-over arrives inside whatever the user-interface thread is doing.
+    return ::PostMessage(g_receiver, kAddQueuedMessage, 0, 0) != FALSE;
 }
 
 bool ReceiveFromOtherCopies(CFrameWnd* frame) {
-    g_frame = frame;
+    g_frame = frame ? frame->GetSafeHwnd() : nullptr;
     if (!g_receiver) {
         WNDCLASS wc{};
         wc.lpfnWndProc = ReceiverProc;
@@ -124,6 +144,7 @@ bool ReceiveFromOtherCopies(CFrameWnd* frame) {
 
 void StopReceiving() {
     UnregisterInstanceWindow(kInstanceName);
+    g_queued.clear();
     if (g_receiver)
         DestroyWindow(g_receiver);
     g_receiver = nullptr;

@@ -1,6 +1,8 @@
 // Photos and folders given to the program by the file manager ("Open with"): on its command
 // line, or handed over by a second copy started with them while this one runs. Either way they
-// are added as a drop on the thumbnail view would add them (progress, load-error list).
+// are added as a drop is, through the document (CQuillsnapDoc::AddPaths), from the message loop:
+// while a modal dialog is open they wait for it to end, and while photos are being added the
+// document adds them after those.
 #pragma once
 
 #include "CString.h"
@@ -25,13 +27,12 @@ std::vector<CString> PathsFromArguments(int argc, char** argv);
 std::string Pack(const std::vector<CString>& paths);
 std::vector<CString> Unpack(const void* data, size_t size);
 
-// Adds the paths through the visible thumbnail view of the frame, as a drop there would; the
-// drop is posted, so this returns at once. False when there is no view to take them or the
-// frame is disabled (a modal dialog is open).
-bool DropOnView(CFrameWnd* frame, const std::vector<CString>& paths);
-
-// Receives the paths that second copies hand over, for as long as the frame lives.
+// Receives the paths that second copies hand over, for as long as the frame lives, and adds them
+// to the frame's document.
 bool ReceiveFromOtherCopies(CFrameWnd* frame);
+// Queues paths for the frame's document (ReceiveFromOtherCopies first); they are added once the
+// message loop runs and no modal dialog is open. False when there is nothing to queue.
+bool AddLater(const std::vector<CString>& paths);
 void StopReceiving();
 // Hands the paths to the running copy; true when it took them.
 bool HandToRunningCopy(const std::vector<CString>& paths);

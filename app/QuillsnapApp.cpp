@@ -6,6 +6,7 @@
 #include "app/AboutDlg.h"
 #include "app/MailerCommand.h"
 #include "app/OpenWith.h"
+#include "app/ProgramWindows.h"
 #include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
 #include "res/DialogsSetup.h"
@@ -75,6 +76,7 @@ BOOL CQuillsnapApp::InitInstance() {
     RegisterPhotoDialogs();
     RegisterAddressBookDialogs();
     RegisterSetupDialogResources();
+    ConnectProgramWindows();
     InitCommonControls();
 
     // Photos and folders the file manager gave us ("Open with").
@@ -124,7 +126,7 @@ BOOL CQuillsnapApp::InitInstance() {
     auto* frame = static_cast<CFrameWnd*>(m_pMainWnd);
     OpenWith::ReceiveFromOtherCopies(frame);
     SetSessionEndWindow(frame->GetSafeHwnd());
-    OpenWith::DropOnView(frame, openWith);
+    OpenWith::AddLater(openWith);
     return TRUE;
 }
 

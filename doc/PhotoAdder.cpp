@@ -7,6 +7,11 @@ CPhotoAdder::CPhotoAdder(CQuillsnapDoc& doc, int threads) : m_doc(doc), m_worker
 }
 
 CPhotoAdder::~CPhotoAdder() {
+    Cancel();
+    m_doc.EndBatch();
+}
+
+void CPhotoAdder::Cancel() {
     m_workers.CancelAll();
     while (!m_entries.empty()) {
         Entry& entry = m_entries.front();
@@ -19,7 +24,6 @@ CPhotoAdder::~CPhotoAdder() {
             m_doc.DropAdd(std::move(entry.Item));
         m_entries.pop_front();
     }
-    m_doc.EndBatch();
 }
 
 int CPhotoAdder::Add(const char* path) {

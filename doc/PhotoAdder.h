@@ -20,8 +20,7 @@ public:
     // threads 0: one worker per core. The document counts a batch under way
     // (no removing, no new mail) for as long as the adder lives.
     explicit CPhotoAdder(CQuillsnapDoc& doc, int threads = 0);
-    // Stops what is still running; photos not taken are dropped, their work
-    // files deleted.
+    // Stops what is still running, as Cancel does.
     ~CPhotoAdder();
     CPhotoAdder(const CPhotoAdder&) = delete;
     CPhotoAdder& operator=(const CPhotoAdder&) = delete;
@@ -40,9 +39,10 @@ public:
     int WorkerCount() const { return m_workers.ThreadCount(); }
     // Waits until a photo is done or milliseconds pass.
     void Wait(int milliseconds) { m_workers.WaitForAnyDone(milliseconds); }
-    // Stops every queued and running pipeline: they fail as a cancelled
-    // pipeline fails. Photos already done are still taken by TakeNext.
-    void Cancel() { m_workers.CancelAll(); }
+    // Stops every queued and running pipeline and drops every photo not taken
+    // yet, also one that a worker had finished ahead of the oldest: their work
+    // files are deleted (by the time the adder is gone) and the document forgets them.
+    void Cancel();
 
 private:
     struct Entry {

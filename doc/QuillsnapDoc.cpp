@@ -1,27 +1,124 @@
 #include "doc/QuillsnapDoc.h"
 
 #include "CmdUI.h"
-#include "FrameWnd.h"
 #include "MessageMapEntries.h"
-#include "ShellApi.h"
-#include "WinApp.h"
 #include "WinUser.h"
-#include "doc/AddressBookWindow.h"
-#include "photo/PhotoDialogs.h"
+#include "doc/PhotoAdder.h"
 #include "photo/PhotoJob.h"
 #include "res/Resource.h"
 #include "settings/PathUtil.h"
 #include "settings/ProfileUtil.h"
 
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 const char kFolderMessage[] = "フォルダを作成することが出来ません。\n%s";
 const char kSizeMessage[] = "添付ファイルの合計サイズが %d KBytes になりました。";
 const char kNewMailQuestion[] = "現在のデータを消去して、新しいメールを作成します。";
+const char kAddingStatus[] = "イメージを作成中 %s";
+
+// While photos are made: at most this many waiting messages are dispatched in
+// a row, then the loop looks at the workers again, waiting at most this long
+// for one of them, so that no message waits much longer than that.
+constexpr int kMessagesPerRound = 64;
+constexpr int kWaitMilliseconds = 8;
+// Thumbnails and the counts in the status bar follow as photos finish, at
+// most this often: a relayout repaints the views, time taken from the workers.
+constexpr DWORD kRelayoutMilliseconds = 150;
+
+CDocWindows* g_docWindows = nullptr;
+
+bool IsFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode);
+}
+
+// Every file of a drop, in the order given: the entries directly inside a
+// folder (subfolders skipped), and each other path. Only a regular file is
+// ever opened: a FIFO would block its reader until a writer comes, a device
+// or a socket is no photo, and a path that cannot be looked at (a link that
+// leads nowhere or to itself) cannot become one; such paths are refused.
+void ExpandDroppedPaths(const CStringArray& paths, CStringArray& files, CStringArray& refused) {
+    auto take = [&](const CString& path) {
+        struct stat st {};
+        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode))
+            files.Add(path);
+        else
+            refused.Add(path);
+    };
+    for (const CString& path : paths) {
+        struct stat st {};
+        if (::stat(path, &st) != 0 || !IsFolder(st)) {
+            take(path);
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::directory_iterator entries(
+            std::string(path), std::filesystem::directory_options::skip_permission_denied, error);
+        if (error)
+            continue; // a folder that cannot be listed adds nothing
+        for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            CString full;
+            full.Format("%s/%s", path.GetString(), entries->path().filename().c_str());
+            struct stat entry {};
+            if (::stat(full, &entry) == 0 && IsFolder(entry))
+                continue;
+            take(full);
+        }
+    }
+}
+
+// The bar of a batch follows the counter: photo index (0-based) of total, done
+// to within (0-400), as one position on the 0-400 scale.
+int BatchBarPosition(int index, int total, int within) {
+    if (total <= 0)
+        return 0;
+    return static_cast<int>((static_cast<long long>(index) * 400 + within) / total);
+}
 
 } // namespace
+
+void SetDocWindows(CDocWindows* windows) {
+    g_docWindows = windows;
+}
+
+CDocWindows* GetDocWindows() {
+    return g_docWindows;
+}
+
+// The progress of a batch made on this thread: the window's answer, and a
+// close that came in the meantime stops the pipeline as Cancel does.
+class CDocProgress : public CProgressReport {
+public:
+    CDocProgress(CQuillsnapDoc& doc, CProgressWindow* window)
+        : m_doc(doc), m_window(window), m_previous(doc.m_progress) {
+        m_doc.m_progress = this;
+    }
+    ~CDocProgress() { m_doc.m_progress = m_previous; }
+    CDocProgress(const CDocProgress&) = delete;
+    CDocProgress& operator=(const CDocProgress&) = delete;
+
+    bool ReportProgress(int value) override {
+        const bool goOn = m_window ? m_window->ReportProgress(value) : true;
+        return goOn && !m_doc.m_closeRequested;
+    }
+    bool Stopped() const { return (m_window && m_window->IsCancelled()) || m_doc.m_closeRequested; }
+    void StartFile(const char* path) {
+        if (m_window)
+            m_window->StartFile(path);
+    }
+    void Close() {
+        if (m_window)
+            m_window->CloseWindow();
+    }
+
+private:
+    CQuillsnapDoc& m_doc;
+    CProgressWindow* m_window;
+    CDocProgress* m_previous;
+};
 
 // Counts a batch under way for as long as it lives.
 class CBusyScope {
@@ -54,7 +151,7 @@ MESSAGE_MAP(CQuillsnapDoc, CDocument){
     On::UpdateCommandUI<&CQuillsnapDoc::OnUpdateCommand>(ID_ADDRESS_BOOK),
 };
 
-CQuillsnapDoc::CQuillsnapDoc() {
+CQuillsnapDoc::CQuillsnapDoc() : m_windows(g_docWindows) {
     ReadProfileText(kSetupSection, "LastFolder", "", LastFolder, MAX_PATH, IniFilePath);
 }
 
@@ -101,8 +198,8 @@ int CQuillsnapDoc::AddFile(const char* path) {
     const int begun = BeginAdd(path, item, job);
     if (begun != ADD_OK || !item)
         return begun;
-    // Here, on this thread, reporting to the progress window as it goes.
-    job->ReportToWindow = true;
+    // Here, on this thread, reporting to the progress window of the batch, if any.
+    job->ReportTo = m_progress;
     RunPhotoJob(*job);
     return EndAdd(std::move(item), *job);
 }
@@ -147,19 +244,165 @@ int CQuillsnapDoc::EndAdd(std::unique_ptr<CPhotoItem> item, CPhotoJob& job) {
     // a mail header: FitFileName replaces control characters and shortens a
     // long stem, for each candidate, so that the numbered ones stay distinct.
     const CString base = PathWithoutExtension(PathFileName(item->Source.Path));
-    CString name = FitFileName(base, ".jpg");
-    CString suffix;
-    for (int n = 1; NameExists(name); ++n) {
-        suffix.Format("[%d].jpg", n);
-        name = FitFileName(base, suffix);
-    }
-    item->Name = name;
+    item->Name = FirstFreeNumberedName(base, ".jpg",
+                                       [this](const CString& name) { return NameExists(name); });
     if (!item->FinishPrepare(job))
         return ADD_FAILED;
     LastFolder = PathFolder(item->Source.Path);
     TotalSize += item->Resized.Size;
     Items.Add(item.release());
     return ADD_OK;
+}
+
+void CQuillsnapDoc::AddPaths(const CStringArray& paths) {
+    if (m_busy > 0) {
+        // Photos are being made (their progress window lets messages through):
+        // these wait for them.
+        for (const CString& path : paths)
+            m_waitingPaths.Add(path);
+        return;
+    }
+    {
+        CBusyScope busy(*this);
+        AddBatch(paths);
+    }
+    AfterBatch();
+}
+
+void CQuillsnapDoc::AfterBatch() {
+    if (m_busy > 0)
+        return;
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        m_waitingPaths.RemoveAll();
+        if (m_windows)
+            m_windows->RequestClose();
+        return;
+    }
+    if (!m_waitingPaths.IsEmpty()) {
+        const CStringArray paths = m_waitingPaths;
+        m_waitingPaths.RemoveAll();
+        AddPaths(paths);
+    }
+}
+
+void CQuillsnapDoc::AddBatch(const CStringArray& paths) {
+    CStringArray files;
+    CStringArray failed;
+    ExpandDroppedPaths(paths, files, failed);
+    std::unique_ptr<CProgressWindow> progress;
+    if (m_windows)
+        progress = m_windows->CreateProgressWindow();
+    bool cancelled = false;
+    {
+        // The pipelines run on the adder's workers; this loop queues the files
+        // a little ahead of them, takes the finished photos in the order given,
+        // and in between keeps the windows answering.
+        CPhotoAdder adder(*this, AddThreads);
+        const int total = static_cast<int>(files.GetSize());
+        const int ahead = 2 * adder.WorkerCount();
+        int queued = 0;
+        int taken = 0;
+        int shown = -1;
+        bool stop = false;
+        DWORD lastRelayout = GetTickCount();
+        while (true) {
+            if (m_closeRequested || (progress && progress->IsCancelled())) {
+                // The photo being made fails and none after it is taken, even
+                // one a worker has already finished ahead of it.
+                cancelled = true;
+                adder.Cancel();
+                break;
+            }
+            while (!stop && queued < total && adder.Pending() < ahead) {
+                if (adder.Add(files[queued]) == ADD_NO_FOLDER)
+                    stop = true;
+                else
+                    ++queued;
+            }
+            CString path;
+            int result = ADD_OK;
+            bool added = false;
+            while (adder.TakeNext(path, result)) {
+                ++taken;
+                added = true;
+                if (result == ADD_FAILED)
+                    failed.Add(path);
+            }
+            if (added) {
+                const DWORD now = GetTickCount();
+                if (now - lastRelayout >= kRelayoutMilliseconds) {
+                    lastRelayout = now;
+                    SendHint(HINT_ITEMS);
+                }
+            }
+            if (adder.Pending() == 0 && (stop || queued == total))
+                break;
+            if (taken != shown && taken < queued) {
+                // The window follows the oldest photo still being made.
+                shown = taken;
+                CString status;
+                status.Format(kAddingStatus, files[taken].GetString());
+                SetStatusText(status);
+                if (progress)
+                    progress->ShowPhoto(files[taken], taken + 1, total);
+            }
+            if (progress) {
+                // The photo shown is done once it is taken.
+                const int within = shown == taken ? adder.HeadProgress() : 400;
+                progress->SetBar(BatchBarPosition(shown, total, within));
+                for (int i = 0; i < kMessagesPerRound && progress->DispatchOnePendingMessage();
+                     ++i) {
+                }
+            }
+            adder.Wait(kWaitMilliseconds);
+        }
+    }
+    if (progress)
+        progress->CloseWindow();
+    SetStatusText(nullptr);
+    SendHint(HINT_ITEMS);
+    // A close that came meanwhile follows at once: no list, no notice.
+    if (m_closeRequested)
+        return;
+    if (!cancelled && !failed.IsEmpty() && m_windows)
+        m_windows->ShowLoadErrors(failed);
+    if (!m_closeRequested && !IsWithinSizeLimit())
+        ShowSizeNotice();
+}
+
+int CQuillsnapDoc::RotateItem(int index, int rotation) {
+    if (m_busy > 0 || index < 0 || index >= Items.GetSize())
+        return ROTATE_KEPT;
+    CPhotoItem* item = Items[index];
+    const bool within = IsWithinSizeLimit();
+    const int oldSize = item->Resized.Size;
+    bool ok = false;
+    {
+        CBusyScope busy(*this);
+        std::unique_ptr<CProgressWindow> window;
+        if (m_windows)
+            window = m_windows->CreateProgressWindow();
+        CDocProgress progress(*this, window.get());
+        progress.StartFile(item->Source.Path);
+        ok = item->SetRotation(Settings, rotation, &progress);
+        progress.Close();
+    }
+    int result = ROTATE_DONE;
+    if (ok) {
+        TotalSize += item->Resized.Size - oldSize;
+    } else if (!item->Resized.Path.IsEmpty()) {
+        ShowMessage("ファイルの作成に失敗しました。", MB_OK);
+        RemoveItem(index);
+        result = ROTATE_REMOVED;
+    } else {
+        ShowMessage("オリジナルファイルを読むことができません", MB_OK);
+        result = ROTATE_KEPT;
+    }
+    if (within && !IsWithinSizeLimit() && !m_closeRequested)
+        ShowSizeNotice();
+    AfterBatch();
+    return result;
 }
 
 void CQuillsnapDoc::RemoveItem(int index) {
@@ -225,6 +468,14 @@ bool CQuillsnapDoc::HasDataToLose() const {
            !Mail.Recipients.IsEmpty() || !Items.IsEmpty();
 }
 
+BOOL CQuillsnapDoc::CanCloseFrame(CFrameWnd* frame) {
+    if (m_busy > 0) {
+        m_closeRequested = true;
+        return FALSE;
+    }
+    return CDocument::CanCloseFrame(frame);
+}
+
 BOOL CQuillsnapDoc::OnNewDocument() {
     if (m_busy > 0 || !CDocument::OnNewDocument())
         return FALSE;
@@ -279,45 +530,54 @@ void CQuillsnapDoc::OnResizeAgain() {
         }
     }
 
-    CBusyScope busy(*this);
-    std::unique_ptr<CProgressWindow> progress(CreateProgressWindow());
-    TotalSize = 0;
+    bool stopped = false;
     CStringArray failed;
-    for (INT_PTR i = Items.GetUpperBound(); i >= 0; --i) {
-        CPhotoItem* item = Items[i];
-        if (progress)
-            progress->StartFile(item->Source.Path);
-        if (item->Prepare(Settings)) {
-            TotalSize += item->Resized.Size;
-        } else {
-            Items.RemoveAt(i);
-            failed.Add(item->Source.Path);
-            delete item;
+    {
+        CBusyScope busy(*this);
+        std::unique_ptr<CProgressWindow> window;
+        if (m_windows)
+            window = m_windows->CreateProgressWindow();
+        CDocProgress progress(*this, window.get());
+        TotalSize = 0;
+        for (INT_PTR i = Items.GetUpperBound(); i >= 0; --i) {
+            CPhotoItem* item = Items[i];
+            progress.StartFile(item->Source.Path);
+            if (item->Prepare(Settings, &progress)) {
+                TotalSize += item->Resized.Size;
+            } else {
+                Items.RemoveAt(i);
+                failed.Add(item->Source.Path);
+                delete item;
+            }
         }
+        progress.Close();
+        stopped = progress.Stopped();
     }
-    if (progress)
-        progress->CloseWindow();
     SendHint(HINT_ITEMS);
-    if (!ProgressCancelled && !failed.IsEmpty())
-        ShowLoadErrors(failed);
-    if (!IsWithinSizeLimit())
-        ShowSizeNotice();
+    if (!m_closeRequested) {
+        if (!stopped && !failed.IsEmpty() && m_windows)
+            m_windows->ShowLoadErrors(failed);
+        if (!m_closeRequested && !IsWithinSizeLimit())
+            ShowSizeNotice();
+    }
+    AfterBatch();
 }
 
 void CQuillsnapDoc::OnSaveResizedFiles() {
-    if (m_busy > 0 || !ChooseFolder(SaveFolder))
+    if (m_busy > 0 || !m_windows || !m_windows->ChooseFolder(SaveFolder))
         return;
-    SetWaitCursor(true);
+    m_windows->SetWaitCursor(true);
     for (INT_PTR i = Items.GetUpperBound(); i >= 0; --i)
         CopyFile(Items[i]->Resized.Path, PathJoin(SaveFolder, Items[i]->Name), FALSE);
     if (ShowMessage("保存が完了しました。\n保存したフォルダを開きますか？",
                     MB_ICONQUESTION | MB_YESNO) == IDYES)
-        OpenFolderInShell(SaveFolder, GetMainWindow());
-    SetWaitCursor(false);
+        m_windows->OpenFolderInShell(SaveFolder, GetMainWindow());
+    m_windows->SetWaitCursor(false);
 }
 
 void CQuillsnapDoc::OnOpenLastFolder() {
-    OpenFolderInShell(LastFolder, nullptr);
+    if (m_windows)
+        m_windows->OpenFolderInShell(LastFolder, nullptr);
 }
 
 // The windows of the program.
@@ -327,74 +587,25 @@ void CQuillsnapDoc::SendHint(int hint) {
 }
 
 HWND CQuillsnapDoc::GetMainWindow() const {
-    CWnd* main = AfxGetMainWnd();
-    return main ? main->GetSafeHwnd() : nullptr;
+    return m_windows ? m_windows->GetMainWindow() : nullptr;
 }
 
 int CQuillsnapDoc::ShowMessage(const char* text, UINT type) {
-    return AfxMessageBox(text, type);
+    return m_windows ? m_windows->ShowMessage(text, type) : IDOK;
 }
 
 void CQuillsnapDoc::SetStatusText(const char* text) {
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        frame->SetMessageText(text);
-}
-
-namespace {
-
-int SelectStartFolder(HWND hwnd, UINT msg, LPARAM, LPARAM data) {
-    if (msg == BFFM_INITIALIZED && data)
-        SendMessage(hwnd, BFFM_SETSELECTION, TRUE, data);
-    return 0;
-}
-
-} // namespace
-
-bool CQuillsnapDoc::ChooseFolder(CString& folder) {
-    BROWSEINFO info{};
-    char displayName[MAX_PATH] = {};
-    info.hwndOwner = GetMainWindow();
-    info.pszDisplayName = displayName;
-    info.lpszTitle = "フォルダの選択";
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = SelectStartFolder;
-    info.lParam = folder.IsEmpty() ? 0 : reinterpret_cast<LPARAM>(static_cast<const char*>(folder));
-    LPITEMIDLIST chosen = SHBrowseForFolder(&info);
-    if (!chosen)
-        return false;
-    char path[MAX_PATH] = {};
-    const bool ok = SHGetPathFromIDList(chosen, path) != FALSE;
-    CoTaskMemFree(chosen);
-    if (ok)
-        folder = path;
-    return ok;
-}
-
-void CQuillsnapDoc::OpenFolderInShell(const char* folder, HWND owner) {
-    ShellExecute(owner, "open", folder, nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void CQuillsnapDoc::SetWaitCursor(bool wait) {
-    if (wait)
-        BeginWaitCursor();
-    else
-        EndWaitCursor();
-}
-
-CProgressWindow* CQuillsnapDoc::CreateProgressWindow() {
-    return CreateProgressWindowHook ? CreateProgressWindowHook(GetMainWindow()) : nullptr;
-}
-
-void CQuillsnapDoc::ShowLoadErrors(const CStringArray& paths) {
-    if (ShowLoadErrorsHook)
-        ShowLoadErrorsHook(GetMainWindow(), paths);
+    if (m_windows)
+        m_windows->SetStatusText(text);
 }
 
 int CQuillsnapDoc::RunOwnAddressBook() {
-    if (RunAddressBookHook)
-        return static_cast<int>(RunAddressBookHook(GetMainWindow(), Mail));
-    // No address book window in this program (a build without windows): say
-    // so instead of pretending that it opened.
-    ShowMessage("アドレス帳を開くことが出来ません。", MB_ICONEXCLAMATION | MB_OK);
-    return 0;
+    const INT_PTR result = m_windows ? m_windows->RunAddressBook(Mail) : -1;
+    if (result < 0) {
+        // No address book window in this program (a build without windows):
+        // say so instead of pretending that it opened.
+        ShowMessage("アドレス帳を開くことが出来ません。", MB_ICONEXCLAMATION | MB_OK);
+        return 0;
+    }
+    return static_cast<int>(result);
 }

@@ -3,7 +3,6 @@
 #include "FolderFlush.h"
 #include "WinBase.h"
 #include "photo/IK5Library.h"
-#include "photo/PhotoProgress.h"
 #include "settings/PathUtil.h"
 #include "settings/SetupInfo.h"
 
@@ -38,54 +37,7 @@ bool IsHeld(const CString& path) {
     return HeldPaths().count(key) != 0 || SourcePaths().count(key) != 0;
 }
 
-// A scaled dimension never drops to 0: a very thin photo still gets a one-pixel side.
-int AtLeastOne(int value) {
-    return value < 1 ? 1 : value;
-}
-
 } // namespace
-
-SIZE FitSize(int width, int height, int boxWidth, int boxHeight) {
-    SIZE result{boxWidth, MulDiv(height, boxWidth, width)};
-    if (result.cy > boxHeight) {
-        result.cx = MulDiv(width, boxHeight, height);
-        result.cy = boxHeight;
-    }
-    return result;
-}
-
-CPhotoJobSettings JobSettingsOf(const CSetupInfo& s) {
-    CPhotoJobSettings job;
-    job.Width = s.Width != 0;
-    job.Height = s.Height != 0;
-    job.Expand = s.Expand != 0;
-    job.OriginalImage = s.OriginalImage != 0;
-    job.WidthValue = s.WidthValue;
-    job.HeightValue = s.HeightValue;
-    job.Quality = s.Quality;
-    return job;
-}
-
-SIZE ComputeResizedSize(const CSetupInfo& s, int width, int height, int rotation) {
-    return ComputeResizedSize(JobSettingsOf(s), width, height, rotation);
-}
-
-SIZE ComputeResizedSize(const CPhotoJobSettings& s, int width, int height, int rotation) {
-    int w = width;
-    int h = height;
-    if (rotation == 1 || rotation == 3)
-        std::swap(w, h);
-    SIZE size{w, h};
-    if (s.Width && s.Height && (s.Expand || w > s.WidthValue || h > s.HeightValue))
-        size = FitSize(w, h, s.WidthValue, s.HeightValue);
-    else if (s.Width && (s.Expand || w > s.WidthValue))
-        size = SIZE{s.WidthValue, MulDiv(h, s.WidthValue, w)};
-    else if (s.Height && (s.Expand || h > s.HeightValue))
-        size = SIZE{MulDiv(w, s.HeightValue, h), s.HeightValue};
-    size.cx = AtLeastOne(size.cx);
-    size.cy = AtLeastOne(size.cy);
-    return size;
-}
 
 CPhotoItem::CPhotoItem(const char* sourcePath, const char* name) : Name(name) {
     Source.Path = sourcePath;
@@ -142,15 +94,9 @@ CString CPhotoItem::ChooseResizedPath(const CString& folder, const CString& stem
             return false;
         return overwriteExisting || GetFileAttributes(candidate) == INVALID_FILE_ATTRIBUTES;
     };
-    // Each candidate's name fits the file system's limit on its own, with its
-    // control characters replaced, so that a long stem still gets numbered names.
-    CString candidate = PathJoin(folder, FitFileName(stem, ".jpg"));
-    CString suffix;
-    for (int n = 1; !usable(candidate); ++n) {
-        suffix.Format("[%d].jpg", n);
-        candidate = PathJoin(folder, FitFileName(stem, suffix));
-    }
-    return candidate;
+    return PathJoin(folder, FirstFreeNumberedName(stem, ".jpg", [&](const CString& name) {
+                        return !usable(PathJoin(folder, name));
+                    }));
 }
 
 std::shared_ptr<CPhotoJob> CPhotoItem::MakeJob(const CSetupInfo& settings,
@@ -210,14 +156,14 @@ bool CPhotoItem::TakeJobResult(CPhotoJob& job) {
     return true;
 }
 
-bool CPhotoItem::Prepare(const CSetupInfo& settings) {
+bool CPhotoItem::Prepare(const CSetupInfo& settings, CProgressReport* progress) {
     std::shared_ptr<CPhotoJob> job = StartPrepare(settings);
-    job->ReportToWindow = true;
+    job->ReportTo = progress;
     RunPhotoJob(*job);
     return FinishPrepare(*job);
 }
 
-bool CPhotoItem::SetRotation(const CSetupInfo& settings, int rotation) {
+bool CPhotoItem::SetRotation(const CSetupInfo& settings, int rotation, CProgressReport* progress) {
     if (Resized.Path.IsEmpty() || rotation == Rotation)
         return true;
     IK5FILEINFO info;
@@ -234,10 +180,10 @@ bool CPhotoItem::SetRotation(const CSetupInfo& settings, int rotation) {
     Source.Height = info.Height;
     Source.Size = info.FileSize;
     Rotation = rotation;
-    return MakeResizedFile(settings);
+    return MakeResizedFile(settings, progress);
 }
 
-bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings) {
+bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings, CProgressReport* progress) {
     std::shared_ptr<CPhotoJob> job = MakeJob(settings, PathFolder(Resized.Path));
     job->ReadInfo = false;
     job->Info.BitsPerPixel = static_cast<SHORT>(BitsPerPixel);
@@ -245,7 +191,7 @@ bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings) {
     job->Info.Width = Source.Width;
     job->Info.Height = Source.Height;
     job->Info.FileSize = Source.Size;
-    job->ReportToWindow = true;
+    job->ReportTo = progress;
     RunPhotoJob(*job);
     return TakeJobResult(*job);
 }

@@ -8,34 +8,24 @@
 #include "WinTypes.h"
 #include "photo/PhotoFileInfo.h"
 #include "photo/PhotoJob.h"
+#include "photo/PhotoSize.h"
 
 #include <memory>
 
+class CProgressReport;
 class CSetupInfo;
-
-// Fits width x height into the box keeping the aspect ratio: the box width
-// first, the box height when the first fit is too tall (MulDiv rounding).
-SIZE FitSize(int width, int height, int boxWidth, int boxHeight);
-
-// The final (rotated) size of the resized image of a width x height source
-// turned by rotation quarter turns, by the size rules of the settings.
-SIZE ComputeResizedSize(const CSetupInfo& settings, int width, int height, int rotation);
-SIZE ComputeResizedSize(const CPhotoJobSettings& settings, int width, int height, int rotation);
-// What a pipeline job needs of the settings.
-CPhotoJobSettings JobSettingsOf(const CSetupInfo& settings);
 
 class CPhotoItem {
 public:
-    // The largest thumbnail, both ways; the thumbnail view's cells are built around it.
-    static constexpr int kThumbnailBox = 200;
-
     CPhotoItem(const char* sourcePath, const char* name);
     ~CPhotoItem();
     CPhotoItem(const CPhotoItem&) = delete;
     CPhotoItem& operator=(const CPhotoItem&) = delete;
 
-    // Makes (or remakes) the resized file under a freshly chosen name.
-    bool Prepare(const CSetupInfo& settings);
+    // Makes (or remakes) the resized file under a freshly chosen name. The
+    // pipeline runs on this thread, reporting to progress when given (which
+    // stops it by answering false).
+    bool Prepare(const CSetupInfo& settings, CProgressReport* progress = nullptr);
     // Prepare in two halves, so that the pipeline between them can run on a
     // worker thread. StartPrepare (user-interface thread) deletes the old
     // resized file and returns the job to run; FinishPrepare (user-interface
@@ -46,9 +36,9 @@ public:
     std::shared_ptr<CPhotoJob> StartPrepare(const CSetupInfo& settings);
     bool FinishPrepare(CPhotoJob& job);
     // Remakes the resized file turned by rotation quarter turns, under the same path.
-    bool SetRotation(const CSetupInfo& settings, int rotation);
+    bool SetRotation(const CSetupInfo& settings, int rotation, CProgressReport* progress = nullptr);
     // Decodes, scales, turns and encodes the source into Resized.Path.
-    bool MakeResizedFile(const CSetupInfo& settings);
+    bool MakeResizedFile(const CSetupInfo& settings, CProgressReport* progress = nullptr);
     // Deletes the resized file (errors ignored) and releases the thumbnail.
     void DeleteResizedFile();
 

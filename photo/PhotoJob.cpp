@@ -2,7 +2,6 @@
 
 #include "photo/IK5Library.h"
 #include "photo/MemoryBudget.h"
-#include "photo/PhotoItem.h"
 #include "photo/PhotoProgress.h"
 
 #include <algorithm>
@@ -33,13 +32,14 @@ private:
     CPhotoJob* m_previous;
 };
 
-// A job on the user-interface thread reports to the progress window as the
-// pipeline always did; a job on a worker only records its position and reads
-// the stop request.
+// A job on the user-interface thread reports to its progress window; a job on
+// a worker only records its position and reads the stop request.
 int Report(PhotoPhase phase, SHORT percent) {
     CPhotoJob* job = t_job;
-    if (!job || job->ReportToWindow)
-        return ReportPhaseProgress(phase, percent);
+    if (!job)
+        return 1;
+    if (job->ReportTo)
+        return ReportPhaseProgress(*job->ReportTo, phase, percent);
     job->Progress.store(static_cast<int>(phase) * 100 + percent, std::memory_order_relaxed);
     return job->Cancel.load(std::memory_order_relaxed) ? 0 : 1;
 }
@@ -76,10 +76,6 @@ bool IsJpegType(int typeCode) {
     return typeCode == IK5_TYPE_JPEG || typeCode == IK5_TYPE_JPEG_PROGRESSIVE;
 }
 
-int AtLeastOne(int value) {
-    return value < 1 ? 1 : value;
-}
-
 int FileSizeOf(const std::string& path) {
     IK5FILEINFO info{};
     if (IK5FileType(path.c_str(), 0, &info))
@@ -92,10 +88,9 @@ int FileSizeOf(const std::string& path) {
 }
 
 void MakeThumbnail(CPhotoJob& job, const IK5IMAGE& image) {
-    const SIZE box = FitSize(job.ResizedWidth, job.ResizedHeight, CPhotoItem::kThumbnailBox,
-                             CPhotoItem::kThumbnailBox);
-    job.ThumbnailWidth = AtLeastOne(box.cx);
-    job.ThumbnailHeight = AtLeastOne(box.cy);
+    const SIZE box = ThumbnailSize(job.ResizedWidth, job.ResizedHeight);
+    job.ThumbnailWidth = box.cx;
+    job.ThumbnailHeight = box.cy;
     job.Thumbnail = IK5Resize(&image, job.ThumbnailWidth, job.ThumbnailHeight,
                               IK5_RESIZE_HIGH_QUALITY, nullptr, 0, 0, 0);
 }

@@ -7,23 +7,14 @@
 #pragma once
 
 #include "IK5.h"
+#include "photo/PhotoSize.h"
 
 #include <atomic>
 #include <cstddef>
 #include <string>
 
 class CMemoryBudget;
-
-// The size rules and encoding settings a job needs, copied from the settings.
-struct CPhotoJobSettings {
-    bool Width = true;
-    bool Height = true;
-    bool Expand = false;
-    bool OriginalImage = false;
-    int WidthValue = 560;
-    int HeightValue = 560;
-    int Quality = 7;
-};
+class CProgressReport;
 
 class CPhotoJob {
 public:
@@ -46,9 +37,9 @@ public:
     // this budget while the job decodes, scales and encodes (a job that does
     // not fit waits).
     CMemoryBudget* Budget = nullptr;
-    // Report to the current progress window (a job run on the user-interface
-    // thread) instead of through Progress and Cancel below.
-    bool ReportToWindow = false;
+    // Report to this progress window (a job run on the user-interface thread)
+    // instead of through Progress and Cancel below.
+    CProgressReport* ReportTo = nullptr;
 
     // Output.
     bool InfoRead = false;

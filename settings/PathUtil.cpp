@@ -118,6 +118,17 @@ CString FitFileName(const char* stem, const char* suffix) {
     return CString(name.c_str());
 }
 
+CString FirstFreeNumberedName(const char* stem, const char* extension,
+                              const std::function<bool(const CString&)>& taken) {
+    CString name = FitFileName(stem, extension);
+    CString suffix;
+    for (int n = 1; taken(name); ++n) {
+        suffix.Format("[%d]%s", n, extension ? extension : "");
+        name = FitFileName(stem, suffix);
+    }
+    return name;
+}
+
 namespace {
 enum class Kind { missing, folder, file };
 Kind KindOf(const std::string& path) {

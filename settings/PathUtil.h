@@ -4,6 +4,8 @@
 
 #include "CString.h"
 
+#include <functional>
+
 // Folder of the running program file, without a trailing separator.
 CString GetProgramFolder();
 // The name of the marker file that makes a program folder a portable install.
@@ -30,6 +32,11 @@ constexpr int kMaxFileNameBytes = 255;
 // cut at a character boundary so that the name fits in kMaxFileNameBytes. The
 // suffix is kept whole (only a suffix that alone is too long is cut too).
 CString FitFileName(const char* stem, const char* suffix);
+// The first free numbered name: stem + extension, then stem + "[1]" + extension,
+// "[2]", ... (each made by FitFileName, so that a long stem still gets distinct
+// numbered names), the first for which taken answers false.
+CString FirstFreeNumberedName(const char* stem, const char* extension,
+                              const std::function<bool(const CString&)>& taken);
 // Creates every missing folder of an absolute path. False for a relative path,
 // when a component exists as a file, or when a creation fails; folders made
 // before the failure stay.

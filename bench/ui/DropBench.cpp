@@ -13,10 +13,11 @@
 // folder), copies of that one photo only: a drop of one kind of photo.
 #include "Collections.h"
 #include "DocTemplate.h"
+#include "app/ProgramWindows.h"
 #include "app/QuillsnapApp.h"
 #include "doc/QuillsnapDoc.h"
 #include "photo/IK5Library.h"
-#include "photo/PhotoProgress.h"
+#include "res/DialogsProgress.h"
 #include "res/ProgramResources.h"
 #include "res/Resource.h"
 #include "settings/PathUtil.h"
@@ -98,13 +99,24 @@ void ProbeGap(HWND, UINT, UINT_PTR, DWORD) {
     LastProbe = now;
 }
 
+// The progress dialog: the thread's window with the progress bar.
+BOOL FindProgressDialog(HWND hwnd, LPARAM found) {
+    if (GetDlgItem(hwnd, IDC_RESIZE_PROGRESS)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Posts a Cancel press to the progress dialog once, after a delay, and notes when.
 Clock::time_point CancelPressedAt;
 void PressCancel(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    if (auto* dialog = dynamic_cast<CWnd*>(CurrentProgressDialog)) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindProgressDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog) {
         CancelPressedAt = Clock::now();
-        dialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
 }
 
@@ -150,6 +162,7 @@ int main(int argc, char** argv) {
     WriteProfileNumber("Setup", "Split", 0, IniFilePath);
     RegisterProgramResources();
     RegisterPhotoDialogs();
+    ConnectProgramWindows();
     LoadIK5Library();
     ConnectImageDrawing();
 
@@ -204,7 +217,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     LastProbe = start;
     const double startCpu = CpuMilliseconds();
-    view->AddDroppedPaths(paths);
+    doc->AddPaths(paths);
     view->UpdateWindow(); // the last thumbnail painted
     const auto dropped = Clock::now() - start;
     const double droppedCpu = CpuMilliseconds() - startCpu;
@@ -229,7 +242,7 @@ int main(int argc, char** argv) {
     while (doc->Items.GetSize() > 0)
         doc->RemoveItem(static_cast<int>(doc->Items.GetSize()) - 1);
     SetTimer(nullptr, 0, 300, &PressCancel);
-    view->AddDroppedPaths(paths);
+    doc->AddPaths(paths);
     const auto stopped = Clock::now();
     std::printf("cancel: stopped %.1f ms after the press, %d photos kept\n",
                 Milliseconds(stopped - CancelPressedAt), static_cast<int>(doc->Items.GetSize()));

@@ -1,3 +1,4 @@
 #include "DocTestSupport.h"
 
-std::function<void()> doctest::FakeProgressWindow::OnReport;
+std::function<void(doctest::FakeProgressWindow&)> doctest::FakeProgressWindow::OnReport;
+std::function<void(doctest::FakeProgressWindow&)> doctest::FakeProgressWindow::OnDispatch;

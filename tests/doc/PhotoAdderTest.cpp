@@ -1,6 +1,6 @@
 // Adding many photos at once (CPhotoAdder): pipelines on worker threads, the
 // list, names and files as AddFile one after the other would make them, and a
-// cancelled or abandoned batch that keeps what was finished and leaves no file
+// cancelled or abandoned batch that keeps what was taken and leaves no file
 // behind.
 #include "DocFixture.h"
 
@@ -121,10 +121,9 @@ TEST_P(PhotoAdderStopTest, FinishedPhotosStayAndNothingHalfMadeRemains) {
         taken.emplace_back(std::string(path), result);
         if (GetParam().cancel) {
             adder.Cancel();
-            const auto rest = TakeAll(adder);
-            taken.insert(taken.end(), rest.begin(), rest.end());
-            EXPECT_EQ(rest.back().second, CQuillsnapDoc::ADD_FAILED)
-                << "the last photo never started";
+            EXPECT_EQ(adder.Pending(), 0) << "nothing after Cancel is taken, finished or not";
+            CString more;
+            EXPECT_FALSE(adder.TakeNext(more, result));
         }
     }
     ASSERT_EQ(taken[0], std::make_pair(paths[0], 0));

@@ -419,7 +419,7 @@ TEST_F(ResizeAgainTest, FailedItemsAreDroppedAndListed) {
 
 TEST_F(ResizeAgainTest, CancelDropsTheRestWithoutTheErrorList) {
     AddThree();
-    FakeProgressWindow::OnReport = [] { ProgressCancelled = true; };
+    FakeProgressWindow::OnReport = [](FakeProgressWindow& window) { window.Cancelled = true; };
     m_doc->OnResizeAgain();
     FakeProgressWindow::OnReport = nullptr;
     EXPECT_TRUE(m_doc->Items.IsEmpty());
@@ -469,7 +469,7 @@ TEST_F(DocTest, ActionsArrivingDuringABatchDoNotDestroyItsItems) {
     ASSERT_EQ(Add(Photo("b/pic.bmp", 300, 200)), 0);
     int nested = -1;
     bool once = false;
-    FakeProgressWindow::OnReport = [&] {
+    FakeProgressWindow::OnReport = [&](FakeProgressWindow&) {
         if (once)
             return;
         once = true;
@@ -498,24 +498,24 @@ TEST_F(DocTest, ABatchOutsideTheDocumentHoldsRemovalAndNewMail) {
     EXPECT_TRUE(m_doc->Items.IsEmpty());
 }
 
-TEST_F(DocTest, ASecondDropDuringAnAddGetsItsOwnName) {
-    std::vector<std::string> started;
-    bool closed = false;
-    FakeProgressWindow progress(started, closed);
-    int nested = -1;
-    bool once = false;
+TEST_F(DocTest, ADropDuringAResizeAgainWaitsAndIsAddedAfterIt) {
+    ASSERT_EQ(Add(Photo("a/IMG.bmp", 300, 200)), 0);
     const std::string second = Photo("b/IMG.png");
-    FakeProgressWindow::OnReport = [&] {
+    bool once = false;
+    FakeProgressWindow::OnReport = [&](FakeProgressWindow&) {
         if (once)
             return;
         once = true;
-        nested = m_doc->AddFile(second.c_str());
+        CStringArray paths;
+        paths.Add(second.c_str());
+        m_doc->AddPaths(paths);
+        EXPECT_EQ(m_doc->Items.GetSize(), 1) << "not in the middle of the batch";
     };
-    EXPECT_EQ(Add(Photo("a/IMG.jpg", 300, 200)), 0);
+    m_doc->OnResizeAgain();
     FakeProgressWindow::OnReport = nullptr;
-    EXPECT_EQ(nested, 0);
     ASSERT_EQ(m_doc->Items.GetSize(), 2);
-    EXPECT_NE(m_doc->Items[0]->Name.CompareNoCase(m_doc->Items[1]->Name), 0);
+    EXPECT_EQ(std::string(m_doc->Items[1]->Source.Path), second);
+    EXPECT_EQ(NameOf(m_doc->Items[1]), "IMG[1].jpg");
 }
 
 TEST_F(DocTest, SavingCopiesEveryResizedFileUnderItsName) {

@@ -3,7 +3,6 @@
 
 #include "Profile.h"
 #include "address/AddressHistory.h"
-#include "doc/AddressBookWindow.h"
 
 using doctest::TestDoc;
 
@@ -257,20 +256,17 @@ TEST_F(DocTest, OtherAddressBookFailuresShowTheirCode) {
     EXPECT_TRUE(m_doc->Hints.empty());
 }
 
-// The program's own address book, reached through the hook the window layer
-// registers: it gets the main window and the document's mail, and any result
-// but 0 refreshes the recipient fields.
+// The program's own address book, reached through the windows port: it gets
+// the document's mail, and any result but 0 refreshes the recipient fields.
 struct OwnBookRun {
-    HWND owner = nullptr;
     CMapiMail* mail = nullptr;
     int runs = 0;
     INT_PTR result = IDOK;
 };
 OwnBookRun g_ownBook;
 
-INT_PTR FakeAddressBook(HWND owner, CMapiMail& mail) {
+INT_PTR FakeAddressBook(CMapiMail& mail) {
     ++g_ownBook.runs;
-    g_ownBook.owner = owner;
     g_ownBook.mail = &mail;
     if (g_ownBook.result == IDOK) {
         mail.RemoveAllRecipients();
@@ -279,7 +275,7 @@ INT_PTR FakeAddressBook(HWND owner, CMapiMail& mail) {
     return g_ownBook.result;
 }
 
-TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheRegisteredWindow) {
+TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheWindowsPort) {
     const struct {
         const char* name;
         bool registered;
@@ -293,7 +289,6 @@ TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheRegisteredWindow) {
         {"not run", true, 0, {}, "", 0},
         {"no window registered", false, IDOK, {}, "", 1},
     };
-    RunAddressBookFunction saved = RunAddressBookHook;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc->Hints.clear();
@@ -302,12 +297,13 @@ TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheRegisteredWindow) {
         m_doc->Settings.MapiAddressBook = 0;
         g_ownBook = {};
         g_ownBook.result = c.result;
-        RunAddressBookHook = c.registered ? FakeAddressBook : nullptr;
+        m_doc->AddressBook = [&](CMapiMail& mail) -> INT_PTR {
+            return c.registered ? FakeAddressBook(mail) : -1;
+        };
         m_doc->OnAddressBook();
         EXPECT_EQ(m_rec->addressCalls, 0);
         EXPECT_EQ(g_ownBook.runs, c.registered ? 1 : 0);
         if (c.registered) {
-            EXPECT_EQ(g_ownBook.owner, TestDoc::MainWindowHandle());
             EXPECT_EQ(g_ownBook.mail, &m_doc->Mail);
         }
         EXPECT_EQ(m_doc->Hints, c.hints);
@@ -317,7 +313,6 @@ TEST_F(DocTest, ProgramsOwnAddressBookRunsThroughTheRegisteredWindow) {
             EXPECT_EQ(m_doc->Messages[0].text, "アドレス帳を開くことが出来ません。");
         }
     }
-    RunAddressBookHook = saved;
 }
 
 } // namespace

@@ -426,7 +426,7 @@ TEST_F(PhotoItemTest, ProgressRunsThroughThePhasesOnTheFourQuarterScale) {
     const std::string source = Bitmap("prog.bmp", 1200, 800);
     RecordingProgress progress;
     CPhotoItem item(source.c_str(), "prog.jpg");
-    ASSERT_TRUE(item.Prepare(*m_settings));
+    ASSERT_TRUE(item.Prepare(*m_settings, &progress));
     ASSERT_FALSE(progress.Values.empty());
     EXPECT_EQ(progress.Probes(), (std::vector<int>{37, 137, 337}))
         << "no rotation, no rotate quarter";
@@ -435,17 +435,17 @@ TEST_F(PhotoItemTest, ProgressRunsThroughThePhasesOnTheFourQuarterScale) {
         EXPECT_LE(v, 400);
     }
     progress.Values.clear();
-    ASSERT_TRUE(item.SetRotation(*m_settings, 2));
+    ASSERT_TRUE(item.SetRotation(*m_settings, 2, &progress));
     EXPECT_EQ(progress.Probes(), (std::vector<int>{37, 137, 237, 337}));
 }
 
 TEST_F(PhotoItemTest, WithoutProgressWindowThePipelineGoesOn) {
-    ASSERT_EQ(CurrentProgressDialog, nullptr);
-    ProgressCancelled = true; // only a window's answer stops the pipeline
+    // A progress window that cancelled another pipeline stops only the one it is given to.
+    RecordingProgress other(0);
+    ASSERT_FALSE(other.ReportProgress(0));
     const std::string source = Bitmap("free.bmp", 300, 200);
     CPhotoItem item(source.c_str(), "free.jpg");
     EXPECT_TRUE(item.Prepare(*m_settings));
-    ProgressCancelled = false;
 }
 
 class CancelTest : public PhotoItemTest, public testing::WithParamInterface<int> {};
@@ -455,11 +455,11 @@ TEST_P(CancelTest, CancellingInAnyPhaseFailsThePipeline) {
     RecordingProgress progress(GetParam());
     CPhotoItem item(source.c_str(), "c.jpg");
     item.Rotation = 1;
-    EXPECT_FALSE(item.Prepare(*m_settings));
+    EXPECT_FALSE(item.Prepare(*m_settings, &progress));
     EXPECT_TRUE(item.Resized.Path.IsEmpty());
     EXPECT_EQ(item.Thumbnail.First, 0u);
     EXPECT_TRUE(fs::is_empty(m_out)) << "no resized file is left behind";
-    EXPECT_TRUE(ProgressCancelled);
+    EXPECT_TRUE(progress.Cancelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, CancelTest, testing::Values(0, 150, 250, 350),

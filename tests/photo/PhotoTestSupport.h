@@ -37,19 +37,12 @@ void WriteJpeg(const std::string& path, int width, int height);
 // cancelAt is reached (cancelAt < 0: never).
 class RecordingProgress : public CProgressReport {
 public:
-    explicit RecordingProgress(int cancelAt = -1) : m_cancelAt(cancelAt) {
-        ProgressCancelled = false;
-        CurrentProgressDialog = this;
-    }
-    ~RecordingProgress() {
-        CurrentProgressDialog = nullptr;
-        ProgressCancelled = false;
-    }
+    explicit RecordingProgress(int cancelAt = -1) : m_cancelAt(cancelAt) {}
     bool ReportProgress(int value) override {
         Values.push_back(value);
         if (m_cancelAt >= 0 && value >= m_cancelAt)
-            ProgressCancelled = true;
-        return !ProgressCancelled;
+            Cancelled = true;
+        return !Cancelled;
     }
     // The phases seen through the counting library's probes (37 % of each
     // phase), in order: 37 decode, 137 scale, 237 rotate, 337 encode. The
@@ -63,6 +56,7 @@ public:
         return probes;
     }
     std::vector<int> Values;
+    bool Cancelled = false;
 
 private:
     int m_cancelAt;

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "app/ProgramWindows.h"
 #include "app/QuillsnapApp.h"
 #include "res/ProgramResources.h"
 #include "settings/PathUtil.h"
@@ -46,6 +47,7 @@ void UiWindowTest::SetUp() {
     IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
     RegisterProgramResources();
     RegisterPhotoDialogs();
+    ConnectProgramWindows();
     CComposeStandIn::Answer = false;
     CComposeStandIn::Targets.clear();
     CMainFrame::ComposeViewClass = RUNTIME_CLASS(CComposeStandIn);

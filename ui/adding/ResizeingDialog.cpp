@@ -4,17 +4,12 @@
 #include "DataExchange.h"
 #include "res/DialogsProgress.h"
 #include "settings/PathUtil.h"
-#include "ui/adding/LoaderrDialog.h"
 
 CResizeingDialog::CResizeingDialog(CWnd* pParent) : CDialog(IDD_RESIZEING, pParent) {
     Create(IDD_RESIZEING, pParent);
-    ProgressCancelled = false;
-    CurrentProgressDialog = this;
 }
 
 CResizeingDialog::~CResizeingDialog() {
-    CurrentProgressDialog = nullptr;
-    ProgressCancelled = false;
     if (GetSafeHwnd())
         DestroyWindow();
 }
@@ -33,7 +28,7 @@ BOOL CResizeingDialog::OnInitDialog() {
 }
 
 void CResizeingDialog::OnCancel() {
-    ProgressCancelled = true;
+    m_cancelled = true;
     // Ending hides the dialog; it stays in existence until its caller destroys it.
     CDialog::OnCancel();
 }
@@ -53,24 +48,38 @@ bool CResizeingDialog::DispatchOnePendingMessage() {
     return true;
 }
 
-void CResizeingDialog::ShowCount(int current, int total) {
+void CResizeingDialog::SetCountText(int current, int total) {
     if (!GetSafeHwnd())
         return;
     CString text;
     text.Format("%d 枚中 %d 枚目", total, current);
     SetDlgItemText(IDC_RESIZE_COUNT, text);
-    UpdateWindow();
+}
+
+void CResizeingDialog::ShowCount(int current, int total) {
+    SetCountText(current, total);
+    if (GetSafeHwnd())
+        UpdateWindow();
 }
 
 void CResizeingDialog::SetBar(int value) {
     // The decoders report far more often than the bar moves: redraw only on a change.
-    if (value == m_shownBar)
+    if (value == m_shownBar && !m_textsPending)
         return;
     m_shownBar = value;
+    m_textsPending = false;
     if (m_progress.GetSafeHwnd())
         m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(value));
     if (GetSafeHwnd())
         UpdateWindow();
+}
+
+void CResizeingDialog::ShowPhoto(const char* path, int current, int total) {
+    if (GetSafeHwnd())
+        SetDlgItemText(IDC_RESIZE_FILENAME, PathFileName(path));
+    SetCountText(current, total);
+    // Drawn with the bar that goes with them, at the next SetBar.
+    m_textsPending = true;
 }
 
 void CResizeingDialog::StartFile(const char* path) {
@@ -83,7 +92,7 @@ void CResizeingDialog::StartFile(const char* path) {
 bool CResizeingDialog::ReportProgress(int value) {
     DispatchOnePendingMessage();
     SetBar(value);
-    return !ProgressCancelled;
+    return !m_cancelled;
 }
 
 void CResizeingDialog::CloseWindow() {
@@ -91,21 +100,6 @@ void CResizeingDialog::CloseWindow() {
         DestroyWindow();
 }
 
-namespace {
-
-CProgressWindow* CreateResizeingDialog(HWND owner) {
-    return new CResizeingDialog(CWnd::FromHandle(owner));
-}
-
-void ShowLoadErrorDialog(HWND owner, const CStringArray& paths) {
-    CLoaderrDialog dialog(CWnd::FromHandle(owner), paths);
-    dialog.DoModal();
-}
-
-} // namespace
-
 void RegisterPhotoDialogs() {
     RegisterProgressDialogResources();
-    CreateProgressWindowHook = CreateResizeingDialog;
-    ShowLoadErrorsHook = ShowLoadErrorDialog;
 }

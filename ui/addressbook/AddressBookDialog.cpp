@@ -6,7 +6,6 @@
 #include "WinBase.h"
 #include "WinGdi.h"
 #include "address/AddressBookImport.h"
-#include "doc/AddressBookWindow.h"
 #include "mail/MapiMail.h"
 #include "res/DialogsAddressBook.h"
 #include "res/Resource.h"
@@ -359,17 +358,12 @@ void CAddressBookDialog::OnDestroy() {
     CDialog::OnDestroy();
 }
 
-namespace {
-
 INT_PTR RunAddressBook(HWND owner, CMapiMail& mail) {
     CAddressBookDialog dialog(CWnd::FromHandle(owner), mail);
     return dialog.DoModal();
 }
 
-} // namespace
-
 void RegisterAddressBookDialogs() {
     RegisterAddressBookResources();
     CWyvTableCtrl::RegisterWindowClass();
-    RunAddressBookHook = RunAddressBook;
 }

@@ -75,5 +75,9 @@ protected:
     CString CellText(int nRow, int nCol) const;
 };
 
-// Lets the document run the address book; called once at start-up.
+// Registers the address book's resources and the table's window class; called
+// once at start-up.
 void RegisterAddressBookDialogs();
+// Runs the address book modally over owner, showing and setting the
+// recipients of mail; the dialog's result (IDOK, IDCANCEL; 0 when it could not run).
+INT_PTR RunAddressBook(HWND owner, CMapiMail& mail);

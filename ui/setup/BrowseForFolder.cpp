@@ -4,9 +4,9 @@
 #include "WinUser.h"
 
 namespace {
-// Preselects the current folder as soon as the dialog has initialised.
+// Preselects the current folder, if any, as soon as the dialog has initialised.
 int PreselectFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED)
+    if (message == BFFM_INITIALIZED && data)
         SendMessage(dialog, BFFM_SETSELECTION, TRUE, data);
     return 0;
 }
@@ -18,8 +18,9 @@ bool BrowseForFolder(HWND owner, CString& path, const char* title) {
     info.hwndOwner = owner;
     info.pszDisplayName = displayName;
     info.lpszTitle = title ? title : "フォルダの選択";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = PreselectFolder;
-    info.lParam = reinterpret_cast<LPARAM>(path.GetString());
+    info.lParam = path.IsEmpty() ? 0 : reinterpret_cast<LPARAM>(path.GetString());
     LPITEMIDLIST chosen = SHBrowseForFolder(&info);
     if (!chosen)
         return false;

@@ -11,9 +11,9 @@
 
 namespace ThumbnailGeometry {
 
-constexpr int kThumbnailBox = CPhotoItem::kThumbnailBox; // largest thumbnail, both ways
-constexpr int kMinCellWidth = kThumbnailBox + 16;        // 216
-constexpr int kCellHeight = kThumbnailBox + 70;          // 270
+constexpr int kThumbnailBox = ::kThumbnailBox;    // largest thumbnail, both ways
+constexpr int kMinCellWidth = kThumbnailBox + 16; // 216
+constexpr int kCellHeight = kThumbnailBox + 70;   // 270
 constexpr int kPictureTop = 12;
 constexpr int kNameLineY = 216;
 constexpr int kPixelLineY = 232;

@@ -13,7 +13,6 @@
 #include "res/Resource.h"
 #include "settings/ProfileUtil.h"
 #include "settings/SetupInfo.h"
-#include "ui/adding/ResizeingDialog.h"
 #include "ui/common/UiMessages.h"
 #include "ui/preview/PreviewWnd.h"
 #include "ui/preview/PropertyDialog.h"
@@ -179,6 +178,10 @@ void CThumbnailView::OnUpdate(CView*, LPARAM lHint, CCmdTarget*) {
     m_selectedIndex = -1;
     RecalcScrollSizes();
     Invalidate(TRUE);
+    // The counts in the status bar follow the list, also while photos are
+    // being added and the idle update does not run.
+    if (lHint == CQuillsnapDoc::HINT_ITEMS)
+        UpdateStatusCounts();
 }
 
 void CThumbnailView::RefreshLastFolderLink() {
@@ -448,32 +451,18 @@ void CThumbnailView::OnDeleteItem() {
 
 void CThumbnailView::OnRotate(UINT nID) {
     CQuillsnapDoc* doc = GetDocument();
-    CPhotoItem* item = Item(m_selectedIndex);
-    if (!doc || !item)
+    if (!doc || !Item(m_selectedIndex))
         return;
-    const int rotation = static_cast<int>(nID - ID_ITEM_ROTATE_0);
-    const bool within = doc->IsWithinSizeLimit();
-    const int oldSize = item->Resized.Size;
-
-    CResizeingDialog progress(AfxGetMainWnd());
-    progress.StartFile(item->Source.Path);
-    const bool ok = item->SetRotation(doc->Settings, rotation);
-    progress.CloseWindow();
-
-    if (ok) {
-        doc->TotalSize += item->Resized.Size - oldSize;
-        InvalidateItem(m_selectedIndex);
-    } else if (!item->Resized.Path.IsEmpty()) {
-        AfxMessageBox("ファイルの作成に失敗しました。", MB_OK);
-        doc->RemoveItem(m_selectedIndex);
+    const int index = m_selectedIndex;
+    switch (doc->RotateItem(index, static_cast<int>(nID - ID_ITEM_ROTATE_0))) {
+    case CQuillsnapDoc::ROTATE_DONE:
+        InvalidateItem(index);
+        break;
+    case CQuillsnapDoc::ROTATE_REMOVED:
         m_selectedIndex = -1;
-    } else {
-        AfxMessageBox("オリジナルファイルを読むことができません", MB_OK);
-    }
-    if (within && !doc->IsWithinSizeLimit()) {
-        CString text;
-        text.Format("添付ファイルの合計サイズが %d KBytes になりました。", doc->TotalSize / 1024);
-        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        break;
+    default:
+        break;
     }
 }
 

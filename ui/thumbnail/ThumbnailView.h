@@ -37,11 +37,6 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
-    // Adds dropped paths as the drop handler does: files one by one, folders
-    // one level deep, with the progress dialog, the failure list and the size
-    // notice.
-    void AddDroppedPaths(const CStringArray& paths);
-
     // State, for the frame and for tests.
     int GetSelectedIndex() const { return m_selectedIndex; }
     int GetHoverIndex() const { return m_hoverIndex; }

@@ -34,7 +34,9 @@ bool ReadFileHead(const char* path, std::size_t limit, Bytes& out, long long* fi
     out.clear();
     if (!path || !*path)
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or a device opened for reading may wait for a writer for ever.
+    // Only a regular file is read, and for one the flag changes nothing.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};

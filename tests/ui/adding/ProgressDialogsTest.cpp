@@ -73,9 +73,8 @@ protected:
     std::unique_ptr<CResizeingDialog> m_dialog;
 };
 
-TEST_F(ProgressDialogTest, RegistersItselfAndStartsEmpty) {
-    EXPECT_EQ(CurrentProgressDialog, static_cast<CProgressReport*>(m_dialog.get()));
-    EXPECT_FALSE(ProgressCancelled);
+TEST_F(ProgressDialogTest, StartsVisibleAndEmpty) {
+    EXPECT_FALSE(m_dialog->IsCancelled());
     EXPECT_TRUE(IsWindowVisible(m_dialog->GetSafeHwnd()));
     char caption[64] = {};
     GetWindowText(m_dialog->GetSafeHwnd(), caption, sizeof caption);
@@ -100,6 +99,12 @@ TEST_F(ProgressDialogTest, ABatchShowsWhichPhotoOfHowMany) {
     m_dialog->ShowCount(3, 200);
     EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_COUNT), "200 枚中 3 枚目");
     EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_FILENAME), "IMG_0003.JPG");
+    // A batch shows the photo and its number together, and leaves the bar to the caller.
+    m_dialog->SetBar(150);
+    m_dialog->ShowPhoto("/photos/IMG_0004.JPG", 4, 200);
+    EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_COUNT), "200 枚中 4 枚目");
+    EXPECT_EQ(TextOf(m_dialog->GetSafeHwnd(), IDC_RESIZE_FILENAME), "IMG_0004.JPG");
+    EXPECT_EQ(BarPosition(), 150);
 }
 
 TEST_F(ProgressDialogTest, EachReportDispatchesOnePendingMessage) {
@@ -138,15 +143,16 @@ TEST_P(ProgressCancelTest, CancelHidesTheWindowAndStopsThePipeline) {
     const CancelAction& a = GetParam();
     m_dialog->SendMessage(a.message, a.wParam, 0);
     DrainMessages(); // the close box may reach the dialog as a posted Cancel
-    EXPECT_TRUE(ProgressCancelled);
+    EXPECT_TRUE(m_dialog->IsCancelled());
     EXPECT_FALSE(IsWindowVisible(m_dialog->GetSafeHwnd()));
     EXPECT_FALSE(m_dialog->ReportProgress(120));
     m_dialog->CloseWindow();
     EXPECT_EQ(m_dialog->GetSafeHwnd(), nullptr);
-    EXPECT_TRUE(ProgressCancelled) << "the flag lives until the object goes";
-    m_dialog.reset();
-    EXPECT_FALSE(ProgressCancelled);
-    EXPECT_EQ(CurrentProgressDialog, nullptr);
+    EXPECT_TRUE(m_dialog->IsCancelled()) << "the answer lives until the object goes";
+    // Another progress window starts afresh.
+    CResizeingDialog other(nullptr);
+    EXPECT_FALSE(other.IsCancelled());
+    EXPECT_TRUE(other.ReportProgress(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgressCancelTest,

@@ -6,7 +6,6 @@
 
 #include "File.h"
 #include "WinApp.h"
-#include "doc/AddressBookWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,15 +37,14 @@ void WhenShown(std::function<void(HWND)> act) {
     timer->start(10);
 }
 
-TEST_F(AddressBookTest, TheRegisteredHookRunsTheDialogModally) {
+TEST_F(AddressBookTest, RunAddressBookRunsTheDialogModally) {
     WriteCsv("\"山田 太郎\",\"taro@example.jp\",\"\"\r\n\"Bob\",\"bob@example.com\",\"\"\r\n");
     m_mail.AddRecipient("Bob", "bob@example.com", MAPI_CC);
     m_mail.AddRecipient("Stranger", "who@example.org", MAPI_TO);
-    ASSERT_NE(RunAddressBookHook, nullptr);
 
     // Escape cancels: the mail keeps its recipients.
     WhenShown([](HWND book) { ::PostMessage(book, WM_COMMAND, IDCANCEL, 0); });
-    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    EXPECT_EQ(RunAddressBook(nullptr, m_mail), IDCANCEL);
     EXPECT_EQ(m_mail.Recipients.GetSize(), 2);
 
     // OK: the marked entries replace the recipients; the stranger is dropped.
@@ -54,7 +52,7 @@ TEST_F(AddressBookTest, TheRegisteredHookRunsTheDialogModally) {
         ::PostMessage(book, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(book, IDOK)));
     });
-    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDOK);
+    EXPECT_EQ(RunAddressBook(nullptr, m_mail), IDOK);
     ASSERT_EQ(m_mail.Recipients.GetSize(), 1);
     EXPECT_EQ(std::string(m_mail.Recipients[0]->Name), "Bob");
     EXPECT_EQ(m_mail.Recipients[0]->RecipClass, static_cast<ULONG>(MAPI_CC));
@@ -80,7 +78,7 @@ TEST_F(AddressBookTest, TheDeleteKeyAsksInsideTheModalLoop) {
         // The user closes the book once the question has been answered.
         QTimer::singleShot(300, [hwnd] { ::PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0); });
     });
-    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    EXPECT_EQ(RunAddressBook(nullptr, m_mail), IDCANCEL);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "選択されているアドレスを消去します。\nよろしいですか？");
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Question);
@@ -94,7 +92,7 @@ TEST_F(AddressBookTest, AnUnopenableBookEndsAtOnceAsCancelled) {
     m_mail.AddRecipient("A", "a@example.jp", MAPI_TO);
     StartToolkit();
     uitest::MessageBoxes boxes;
-    EXPECT_EQ(RunAddressBookHook(nullptr, m_mail), IDCANCEL);
+    EXPECT_EQ(RunAddressBook(nullptr, m_mail), IDCANCEL);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "アドレス帳を開くことが出来ません。");
     EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning);

@@ -5,15 +5,22 @@
 #include "UiTestSupport.h"
 
 #include "MessageBoxes.h"
+#include "app/OpenWith.h"
 #include "photo/IK5Library.h"
-#include "photo/PhotoProgress.h"
+#include "res/DialogsProgress.h"
 #include "ui/common/ImageDrawing.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,7 +136,6 @@ TEST_F(DropTest, FilesAndOneLevelOfFoldersBecomeItemsAndFailuresAreListed) {
     ASSERT_GT(columns, 0);
     EXPECT_EQ(SingleView()->GetTotalSize().cy, (3 + columns - 1) / columns * 270);
     EXPECT_STREQ(frame->GetStatusBar().GetPaneText(0).GetString(), "レディ");
-    EXPECT_EQ(CurrentProgressDialog, nullptr);
 }
 
 TEST_F(DropTest, DroppingAnAttachedFileAgainAddsAndListsNothing) {
@@ -238,6 +244,252 @@ TEST_F(DropTest, ARotationThatCrossesTheSizeLimitWarnsOnce) {
     EXPECT_TRUE(doc->IsWithinSizeLimit());
     rotate(ID_ITEM_ROTATE_90);
     EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The thread's top-level window that has a control id, or null.
+HWND WindowWithControl(int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgItem(hwnd, s->id) && IsWindowVisible(hwnd)) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Which photo the progress dialog shows ("8 枚中 3 枚目" gives 3), 0 when none.
+int ShownPhoto() {
+    HWND dialog = WindowWithControl(IDC_RESIZE_COUNT);
+    if (!dialog)
+        return 0;
+    char text[128] = {};
+    GetDlgItemText(dialog, IDC_RESIZE_COUNT, text, sizeof text);
+    const char* at = std::strstr(text, "枚中 ");
+    return at ? std::atoi(at + std::strlen("枚中 ")) : 0;
+}
+
+// Runs an action once from a thread timer, the first time a condition holds
+// (checked every few milliseconds while any loop dispatches messages).
+class WhenTimer {
+public:
+    WhenTimer(std::function<bool()> when, std::function<void()> action) {
+        s_when = std::move(when);
+        s_action = std::move(action);
+        m_timer = SetTimer(nullptr, 0, 3, &Tick);
+    }
+    ~WhenTimer() {
+        KillTimer(nullptr, m_timer);
+        s_when = nullptr;
+        s_action = nullptr;
+    }
+    static bool Done() { return !s_action; }
+
+private:
+    static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (s_action && s_when && s_when()) {
+            auto action = std::move(s_action);
+            s_action = nullptr;
+            action();
+        }
+    }
+    static std::function<bool()> s_when;
+    static std::function<void()> s_action;
+    UINT_PTR m_timer = 0;
+};
+std::function<bool()> WhenTimer::s_when;
+std::function<void()> WhenTimer::s_action;
+
+// Photos that take a moment each, so that a drop of several lasts long enough
+// for something to happen in the middle of it.
+class BusyDropTest : public DropTest {
+protected:
+    void SetUp() override {
+        DropTest::SetUp();
+        const char* previous = std::getenv("TMPDIR");
+        m_hadTmp = previous != nullptr;
+        m_savedTmp = previous ? previous : "";
+        m_tmp = fs::path(dir.Path()) / "tmp";
+        fs::create_directories(m_tmp);
+        setenv("TMPDIR", m_tmp.c_str(), 1);
+        QImage picture(2400, 1800, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (x * y) & 0xFF));
+        const fs::path first = m_photos / "busy" / "p0.jpg";
+        fs::create_directories(first.parent_path());
+        ASSERT_TRUE(picture.save(QString::fromStdString(first.string()), "JPEG", 92));
+        m_busy.push_back(first.string());
+        for (int i = 1; i < 8; ++i) {
+            const fs::path copy = m_photos / "busy" / ("p" + std::to_string(i) + ".jpg");
+            fs::copy_file(first, copy);
+            m_busy.push_back(copy.string());
+        }
+    }
+    void TearDown() override {
+        SetSessionEndWindow(nullptr);
+        DropTest::TearDown();
+        m_hadTmp ? setenv("TMPDIR", m_savedTmp.c_str(), 1) : unsetenv("TMPDIR");
+    }
+    // Resized and work files left in the temporary folder.
+    std::vector<std::string> LeftInTmp() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(m_tmp)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".jpg" || ext == ".part"))
+                left.push_back(entry.path().string());
+        }
+        return left;
+    }
+    // Dispatches messages until done() or about five seconds have passed.
+    static void PumpUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            DrainMessages();
+            usleep(10000);
+        }
+    }
+
+    fs::path m_tmp;
+    std::vector<std::string> m_busy;
+    bool m_hadTmp = false;
+    std::string m_savedTmp;
+};
+
+struct QuitCase {
+    const char* name;
+    int atPhoto; // the quit comes while this photo is shown; 0: during the load-error list
+    bool signal; // SIGTERM (a logout) instead of File > Exit's WM_CLOSE
+};
+
+class DropQuitTest : public BusyDropTest, public testing::WithParamInterface<QuitCase> {};
+
+TEST_P(DropQuitTest, QuittingDuringADropClosesOnceTheWorkHasStopped) {
+    const QuitCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const HWND main = frame->GetSafeHwnd();
+    SetSessionEndWindow(main);
+    auto quit = [&] {
+        if (c.signal)
+            ::raise(SIGTERM);
+        else
+            ::PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0);
+    };
+    std::vector<std::string> paths = m_busy;
+    paths.push_back(Path("broken.jpg"));
+    WhenTimer timer(
+        [&] {
+            return c.atPhoto > 0 ? ShownPhoto() >= c.atPhoto
+                                 : WindowWithControl(IDC_LOADERR_LIST) != nullptr;
+        },
+        [&] {
+            quit();
+            // The load-error list is answered after the quit has been asked for.
+            if (HWND list = WindowWithControl(IDC_LOADERR_LIST))
+                ::PostMessage(list, WM_COMMAND, IDOK, 0);
+        });
+    Drop(SingleView(), paths);
+    PumpUntil([&] { return !IsWindow(main); });
+    EXPECT_TRUE(WhenTimer::Done()) << "the drop ended before the quit came";
+    EXPECT_FALSE(IsWindow(main)) << "the window closed after the work stopped";
+    // As at any close: the document is gone, and with it the photos' files in
+    // the temporary folder; no half-made work file is left.
+    EXPECT_EQ(LeftInTmp(), std::vector<std::string>{});
+    frame = nullptr;
+    doc = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DropQuitTest,
+                         testing::Values(QuitCase{"ExitAtTheFirstPhoto", 1, false},
+                                         QuitCase{"ExitInTheMiddle", 4, false},
+                                         QuitCase{"ExitDuringTheLoadErrorList", 0, false},
+                                         QuitCase{"SigtermAtTheFirstPhoto", 1, true},
+                                         QuitCase{"SigtermInTheMiddle", 5, true}),
+                         [](const auto& info) { return info.param.name; });
+
+class HandOverTest : public BusyDropTest {
+protected:
+    void SetUp() override {
+        BusyDropTest::SetUp();
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        m_hadRuntime = previous != nullptr;
+        m_savedRuntime = previous ? previous : "";
+        fs::create_directories(fs::path(dir.Path()) / "run");
+        setenv("XDG_RUNTIME_DIR", (fs::path(dir.Path()) / "run").c_str(), 1);
+    }
+    void TearDown() override {
+        OpenWith::StopReceiving();
+        BusyDropTest::TearDown();
+        m_hadRuntime ? setenv("XDG_RUNTIME_DIR", m_savedRuntime.c_str(), 1)
+                     : unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::vector<std::string> Sources() const {
+        std::vector<std::string> sources;
+        for (CPhotoItem* item : doc->Items)
+            sources.emplace_back(item->Source.Path);
+        return sources;
+    }
+
+    bool m_hadRuntime = false;
+    std::string m_savedRuntime;
+};
+
+TEST_F(HandOverTest, AHandOverDuringADropIsAddedAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    OpenWith::ReceiveFromOtherCopies(frame);
+    const std::vector<std::string> dropped(m_busy.begin(), m_busy.begin() + 4);
+    const std::string handed = Path("single.jpg");
+    size_t itemsAtHandOver = 99;
+    WhenTimer timer([] { return ShownPhoto() >= 2; },
+                    [&] {
+                        itemsAtHandOver = static_cast<size_t>(doc->Items.GetSize());
+                        EXPECT_TRUE(OpenWith::AddLater({CString(handed.c_str())}));
+                    });
+    Drop(SingleView(), dropped);
+    PumpUntil([&] { return doc->Items.GetSize() == 5; });
+    ASSERT_LT(itemsAtHandOver, 4u) << "the hand-over came during the drop";
+    std::vector<std::string> expected = dropped;
+    expected.push_back(handed);
+    EXPECT_EQ(Sources(), expected) << "added after the drop, not inside it";
+}
+
+TEST_F(HandOverTest, AHandOverDuringAModalDialogIsAddedWhenItEnds) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    OpenWith::ReceiveFromOtherCopies(frame);
+    const std::string handed = Path("single.jpg");
+    int itemsWhileOpen = -1;
+    bool handedOver = false;
+    // The about box runs modally; photos handed over meanwhile wait for it.
+    WhenTimer timer([] { return WindowWithControl(IDOK) != nullptr; },
+                    [&] {
+                        handedOver = OpenWith::AddLater({CString(handed.c_str())});
+                        HWND box = WindowWithControl(IDOK);
+                        // A moment later, still open: nothing added yet; then OK.
+                        for (int i = 0; i < 30; ++i) {
+                            DrainMessages();
+                            usleep(10000);
+                        }
+                        itemsWhileOpen = static_cast<int>(doc->Items.GetSize());
+                        PostMessage(box, WM_COMMAND, IDOK, 0);
+                    });
+    frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(itemsWhileOpen, 0);
+    PumpUntil([&] { return doc->Items.GetSize() == 1; });
+    EXPECT_EQ(Sources(), std::vector<std::string>{handed});
 }
 
 } // namespace

@@ -1,3 +1,0 @@
-#include "doc/AddressBookWindow.h"
-
-RunAddressBookFunction RunAddressBookHook = nullptr;
