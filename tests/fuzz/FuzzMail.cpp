@@ -1,6 +1,7 @@
 // libFuzzer target for the mail request and the MIME composer: any Simple MAPI message
 // is either refused or becomes a message that parses, carries only our headers, each
-// once, and gives back its recipients; its mailto URI decodes back to the request.
+// once, and gives back its recipients; its mailto URI decodes back to the request (each
+// recipient as its address or "Name" <address>).
 #include "ComposeRoute.h"
 #include "FuzzSupport.h"
 #include "MailRequest.h"
@@ -68,6 +69,19 @@ std::vector<std::string> Split(const std::string& s, char c) {
     }
 }
 
+// A recipient in the URI is its address, or "Name" <address> with a name that has
+// no quote of its own.
+bool IsRecipientOf(const std::string& recipient, const std::string& address) {
+    if (recipient == address)
+        return true;
+    const std::string tail = "\" <" + address + ">";
+    if (recipient.size() < tail.size() + 2 || recipient.front() != '"' ||
+        recipient.compare(recipient.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string name = recipient.substr(1, recipient.size() - tail.size() - 1);
+    return name.find('"') == std::string::npos && !name.empty();
+}
+
 void CheckMailto(const qsmapi::MailRequest& request) {
     const std::string uri = qsmapi::MailtoUri(request);
     FUZZ_CHECK(uri.compare(0, 7, "mailto:") == 0);
@@ -99,7 +113,13 @@ void CheckMailto(const qsmapi::MailRequest& request) {
                  : r.RecipClass == MAPI_BCC ? "bcc"
                                             : "to"]
             .push_back(r.Address);
-    FUZZ_CHECK(lists == expected);
+    FUZZ_CHECK(lists.size() == expected.size());
+    for (const auto& [key, addresses] : expected) {
+        const std::vector<std::string>& got = lists[key];
+        FUZZ_CHECK(got.size() == addresses.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            FUZZ_CHECK(IsRecipientOf(got[i], addresses[i]));
+    }
     FUZZ_CHECK(subject == request.Subject);
     std::string crlf;
     for (char c : request.Body)
