@@ -156,6 +156,8 @@ CString CPhotoItem::ChooseResizedPath(const CString& folder, const CString& stem
 
 std::shared_ptr<CPhotoJob> CPhotoItem::MakeJob(const CSetupInfo& settings,
                                                const CString& folder) const {
+    // The library refuses a photo larger than the settings allow before decoding it.
+    IK5SetPixelLimit(settings.MaxMegapixels);
     auto job = std::make_shared<CPhotoJob>();
     job->SourcePath = std::string(Source.Path);
     job->WorkPath = MakeWorkFilePath(std::string(folder));

@@ -12,6 +12,7 @@ namespace {
 const char kSetup[] = "Setup";
 const char kSignature[] = "Signature";
 const char kNoteFont[] = "NoteFont";
+constexpr int kDefaultMaxMegapixels = 100;
 
 // One row per key of the "Setup" section, in the order Save writes them: the key, how its
 // value is read, the field and the default. Flags read as 0 or 1; numbers as stored.
@@ -81,6 +82,10 @@ void CSetupInfo::Load() {
             break;
         }
     }
+
+    MaxMegapixels = ReadProfileNumber(kSetup, "MaxMegapixels", kDefaultMaxMegapixels, IniFilePath);
+    if (MaxMegapixels <= 0)
+        MaxMegapixels = kDefaultMaxMegapixels;
 
     // The signature: one key per line, each stored behind an apostrophe so that
     // leading blanks and empty lines survive the profile functions' trimming.
