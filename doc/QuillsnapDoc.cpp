@@ -1,6 +1,7 @@
 #include "doc/QuillsnapDoc.h"
 
 #include "CmdUI.h"
+#include "FrameWnd.h"
 #include "MessageMapEntries.h"
 #include "ShellApi.h"
 #include "WinApp.h"
@@ -81,13 +82,13 @@ bool CQuillsnapDoc::SourceListed(const char* path) const {
     return false;
 }
 
-bool CQuillsnapDoc::NameExists(const char* name) const {
+bool CQuillsnapDoc::NameExists(const char* name, const CPhotoItem* except) const {
     for (CPhotoItem* item : Items) {
-        if (item->Name.CompareNoCase(name) == 0)
+        if (item != except && item->Name.CompareNoCase(name) == 0)
             return true;
     }
     for (CPhotoItem* item : m_preparing) {
-        if (item->Name.CompareNoCase(name) == 0)
+        if (item != except && item->Name.CompareNoCase(name) == 0)
             return true;
     }
     return false;
@@ -332,6 +333,11 @@ HWND CQuillsnapDoc::GetMainWindow() const {
 
 int CQuillsnapDoc::ShowMessage(const char* text, UINT type) {
     return AfxMessageBox(text, type);
+}
+
+void CQuillsnapDoc::SetStatusText(const char* text) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text);
 }
 
 namespace {

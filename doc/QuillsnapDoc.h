@@ -48,8 +48,9 @@ public:
     // resized files cannot be created (the message has been shown).
     int AddFile(const char* path);
     void RemoveItem(int index);
-    // Attachment names compare without regard to case.
-    bool NameExists(const char* name) const;
+    // Attachment names compare without regard to case. An item renaming itself
+    // passes itself as except, so that a change of letter case only is allowed.
+    bool NameExists(const char* name, const CPhotoItem* except = nullptr) const;
     bool IsWithinSizeLimit() const;
     void ClearRecipients();
     void SetRecipientsFromHistory(ULONG recipClass, int index);
@@ -103,8 +104,11 @@ protected:
     virtual void ShowLoadErrors(const CStringArray& paths);
     // Runs the program's own address book over the main window; its result.
     virtual int RunOwnAddressBook();
+    // A note in the main window's status bar.
+    virtual void SetStatusText(const char* text);
 
 private:
+    void OpenOwnAddressBook();
     void DeleteAllItems();
     bool HasDataToLose() const;
     void ShowSizeNotice();

@@ -8,6 +8,8 @@
 
 namespace {
 
+const char kSentStatus[] = "メールを送信しました (%d 件の添付)";
+
 // The attachment name of a source file: the item's name with the source's own
 // extension, in its own letter case (IMG[1].jpg for IMG.JPG becomes IMG[1].JPG).
 // An extension longer than ".jpg" (".jpeg", ".tiff") shortens a name that
@@ -56,7 +58,12 @@ void CQuillsnapDoc::SendMail(bool showDialog, bool sourceFiles) {
             Mail.AddAttachment(item->Resized.Path, item->Name);
     }
     const ULONG result = Mail.Send(GetMainWindow(), showDialog);
-    if (result != SUCCESS_SUCCESS && result != MAPI_USER_ABORT) {
+    if (result == SUCCESS_SUCCESS && !showDialog) {
+        // Without the compose window nothing else tells the user the mail left.
+        CString text;
+        text.Format(kSentStatus, static_cast<int>(Mail.Attachments.GetSize()));
+        SetStatusText(text);
+    } else if (result != SUCCESS_SUCCESS && result != MAPI_USER_ABORT) {
         CString text;
         text.Format("メールの送信が出来ません。\nお使いのメールソフトの設定を確認してください。\n"
                     "Error code %d",
@@ -69,8 +76,7 @@ void CQuillsnapDoc::SendMail(bool showDialog, bool sourceFiles) {
 
 void CQuillsnapDoc::OpenAddressBook() {
     if (!Settings.MapiAddressBook) {
-        if (RunOwnAddressBook() != 0)
-            SendHint(HINT_RECIPIENTS);
+        OpenOwnAddressBook();
         return;
     }
     const ULONG result = Mail.ShowAddressBook(GetMainWindow());
@@ -86,6 +92,9 @@ void CQuillsnapDoc::OpenAddressBook() {
             Settings.MapiAddressBook = 0;
             WriteProfileNumber("Setup", "MapiAddressBook", 0, IniFilePath);
             SendHint(HINT_SETTINGS);
+            // The user asked for an address book: open it now rather than
+            // making them press the button again.
+            OpenOwnAddressBook();
         }
     } else {
         CString text;
@@ -94,4 +103,9 @@ void CQuillsnapDoc::OpenAddressBook() {
                     static_cast<int>(result));
         ShowMessage(text, MB_ICONEXCLAMATION | MB_OK);
     }
+}
+
+void CQuillsnapDoc::OpenOwnAddressBook() {
+    if (RunOwnAddressBook() != 0)
+        SendHint(HINT_RECIPIENTS);
 }

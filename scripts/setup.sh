@@ -11,6 +11,7 @@ PACKAGES=(
   libgmime-3.0-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
+  openbox
   xvfb xauth xdotool xdg-utils x11-utils imagemagick
   msmtp python3 python3-aiosmtpd
   dpkg-dev desktop-file-utils appstream

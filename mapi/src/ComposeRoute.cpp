@@ -120,6 +120,15 @@ OwnOptionsComposeArguments(const std::string& program, const MailRequest& reques
 
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request,
                          const std::string& outbox, pid_t* stillRunning, ComposeStyle style) {
+    // An address is valid with an apostrophe, but xdg-email hands recipients
+    // to some mail programs in a list of single-quoted fields, where it would
+    // end the field and let the next recipient become a field of its own
+    // (bcc=...). An address cannot be rewritten without changing where the
+    // mail goes, so such a mail is refused here.
+    for (const MailRecipientEntry& r : request.Recipients) {
+        if (r.Address.find('\'') != std::string::npos)
+            return MAPI_E_INVALID_RECIPS;
+    }
     if (MailtoUri(request).size() > kLongestUri)
         return MAPI_E_TEXT_TOO_LARGE;
 

@@ -52,7 +52,9 @@ enum class ComposeStyle {
 // is taken to have opened the window: its process id goes to
 // `stillRunning` for the caller to reap (or, without one, it is reaped in
 // the background). When the command fails the mail's copies are removed at
-// once. A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE.
+// once. A mail too long for one command argument gives MAPI_E_TEXT_TOO_LARGE;
+// a recipient address with an apostrophe, which xdg-email's quoting cannot
+// carry, gives MAPI_E_INVALID_RECIPS before anything is placed or run.
 ULONG SendThroughCompose(const std::vector<std::string>& command, const MailRequest& request,
                          const std::string& outbox, pid_t* stillRunning = nullptr,
                          ComposeStyle style = ComposeStyle::Desktop);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace qsmapi {
 namespace {
@@ -43,21 +45,21 @@ bool LooksEncoded(const std::string& name) {
     return name.find("=?") != std::string::npos;
 }
 
-// The name as "Q" encoded words of at most 75 characters each (the first at most
-// `firstWord`, to leave room for the header's name), cut between characters, one per
-// line of the folded header. (Base64 words would need padding in the middle, which
-// some readers join wrongly.)
-std::string EncodedWords(const std::string& name, size_t firstWord = 75) {
+// The name as "Q" encoded words of at most `maxWord` characters each (75 by default;
+// the first at most `firstWord`, to leave room for what precedes it on its line), cut
+// between characters, one per line of the folded header. (Base64 words would need
+// padding in the middle, which some readers join wrongly.)
+std::string EncodedWords(const std::string& name, size_t firstWord = 75, size_t maxWord = 75) {
     static const char hex[] = "0123456789ABCDEF";
     constexpr size_t kFrame = 12; // "=?utf-8?q?" and "?="
     std::string out, word;
-    size_t payload = firstWord - kFrame;
+    size_t payload = std::min(firstWord, maxWord) - kFrame;
     auto flush = [&] {
         if (!out.empty())
             out += "\n ";
         out += "=?utf-8?q?" + word + "?=";
         word.clear();
-        payload = 75 - kFrame;
+        payload = maxWord - kFrame;
     };
     for (size_t pos = 0; pos < name.size();) {
         size_t length = 1;
@@ -84,54 +86,6 @@ std::string EncodedWords(const std::string& name, size_t firstWord = 75) {
     return out;
 }
 
-std::string DisplayName(const char* name) {
-    if (!name || !*name)
-        return {};
-    if (LooksEncoded(name))
-        return EncodedWords(name);
-    gchar* phrase = g_mime_utils_header_encode_phrase(nullptr, name, "utf-8");
-    std::string result = phrase ? phrase : "";
-    g_free(phrase);
-    return result;
-}
-
-// The raw (folded) value of an address header, one mailbox per line.
-std::string RawAddressValue(InternetAddressList* list) {
-    std::string value;
-    const int count = list ? internet_address_list_length(list) : 0;
-    for (int i = 0; i < count; ++i) {
-        InternetAddress* address = internet_address_list_get_address(list, i);
-        if (!INTERNET_ADDRESS_IS_MAILBOX(address))
-            continue;
-        const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
-        const std::string name = DisplayName(internet_address_get_name(address));
-        if (!value.empty())
-            value += ",\n";
-        value += ' ';
-        value += name.empty() ? std::string(addr) : name + " <" + addr + ">";
-    }
-    return value + "\n";
-}
-
-bool AnyNameLooksEncoded(InternetAddressList* list) {
-    const int count = list ? internet_address_list_length(list) : 0;
-    for (int i = 0; i < count; ++i) {
-        const char* name = internet_address_get_name(internet_address_list_get_address(list, i));
-        if (name && LooksEncoded(name))
-            return true;
-    }
-    return false;
-}
-
-// Rewrites an address header whose display names GMime would leave looking encoded.
-void EncodeLookalikeNames(GMimeObject* object, const char* header, InternetAddressList* list) {
-    if (!AnyNameLooksEncoded(list))
-        return;
-    GMimeHeader* h = g_mime_header_list_get_header(g_mime_object_get_header_list(object), header);
-    if (h)
-        g_mime_header_set_raw_value(h, RawAddressValue(list).c_str());
-}
-
 bool IsAscii(const std::string& text) {
     for (unsigned char c : text)
         if (c >= 0x80 || c < 0x20)
@@ -139,11 +93,95 @@ bool IsAscii(const std::string& text) {
     return true;
 }
 
-// RFC 2231 extended value: UTF-8''percent-encoded.
-std::string ExtendedValue(const std::string& text) {
+// A display name GMime would write as one long encoded word, or leave looking encoded.
+bool NeedsEncodedWords(const char* name) {
+    return name && *name && (!IsAscii(name) || LooksEncoded(name));
+}
+
+// The longest line that holds an encoded word (RFC 2047).
+constexpr size_t kEncodedLine = 76;
+
+// The raw (folded) value of an address header, one mailbox per line. Names that need
+// encoding become short encoded words, the first fitted after what precedes it on its
+// line (the header's name on the first), and the address moves to a line of its own
+// when it would make a line of encoded words too long.
+std::string RawAddressValue(InternetAddressList* list, const char* header) {
+    std::string value;
+    size_t column = std::strlen(header) + 1; // "To:"
+    const int count = list ? internet_address_list_length(list) : 0;
+    for (int i = 0; i < count; ++i) {
+        InternetAddress* address = internet_address_list_get_address(list, i);
+        if (!INTERNET_ADDRESS_IS_MAILBOX(address))
+            continue;
+        const std::string addr =
+            internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+        const char* name = internet_address_get_name(address);
+        if (!value.empty()) {
+            value += ",\n";
+            column = 0;
+        }
+        value += ' ';
+        ++column;
+        if (!name || !*name) {
+            value += addr;
+            column += addr.size();
+            continue;
+        }
+        std::string text;
+        if (NeedsEncodedWords(name)) {
+            // A name that one word holds is not split to fill the rest of a line: some
+            // readers show a space where two words of a display name meet.
+            const std::string whole = EncodedWords(name);
+            if (whole.find('\n') == std::string::npos && column + whole.size() > kEncodedLine) {
+                value.back() = '\n';
+                value += ' ';
+                column = 1;
+            }
+            text = EncodedWords(name, kEncodedLine - column);
+        } else {
+            gchar* phrase = g_mime_utils_header_encode_phrase(nullptr, name, "utf-8");
+            text = phrase ? phrase : "";
+            g_free(phrase);
+        }
+        value += text;
+        const size_t lineBreak = text.rfind('\n');
+        column =
+            lineBreak == std::string::npos ? column + text.size() : text.size() - lineBreak - 1;
+        // " <address>" and the comma that may follow it.
+        if (column + 3 + addr.size() + 1 > kEncodedLine) {
+            value += '\n';
+            column = 0;
+        }
+        value += " <" + addr + ">";
+        column += 3 + addr.size();
+    }
+    return value + "\n";
+}
+
+// Rewrites an address header with a display name that needs encoded words: GMime writes
+// a run of Japanese as one word of up to about 170 characters, and leaves a name that
+// only looks encoded as it is.
+void FoldEncodedNames(GMimeObject* object, const char* header, InternetAddressList* list) {
+    const int count = list ? internet_address_list_length(list) : 0;
+    bool needed = false;
+    for (int i = 0; i < count && !needed; ++i)
+        needed = NeedsEncodedWords(
+            internet_address_get_name(internet_address_list_get_address(list, i)));
+    if (!needed)
+        return;
+    GMimeHeader* h = g_mime_header_list_get_header(g_mime_object_get_header_list(object), header);
+    if (h)
+        g_mime_header_set_raw_value(h, RawAddressValue(list, header).c_str());
+}
+
+// The longest line of a header without encoded words that RFC 5322 recommends.
+constexpr size_t kHeaderLine = 78;
+
+// One character of an RFC 2231 extended value: itself or percent-encoded octets.
+std::string ExtendedCharacter(std::string_view character) {
     static const char* hex = "0123456789ABCDEF";
-    std::string out = "UTF-8''";
-    for (unsigned char c : text) {
+    std::string out;
+    for (unsigned char c : character) {
         if (std::isalnum(c) || std::strchr("!#$&+-.^_`|~", c)) {
             out += static_cast<char>(c);
         } else {
@@ -155,36 +193,75 @@ std::string ExtendedValue(const std::string& text) {
     return out;
 }
 
+// The characters of a UTF-8 text, each with its continuation bytes.
+std::vector<std::string_view> Characters(const std::string& text) {
+    std::vector<std::string_view> characters;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t length = 1;
+        while (pos + length < text.size() &&
+               (static_cast<unsigned char>(text[pos + length]) & 0xC0) == 0x80)
+            ++length;
+        characters.push_back(std::string_view(text).substr(pos, length));
+        pos += length;
+    }
+    return characters;
+}
+
+// "\n key*=UTF-8''value" (RFC 2231), or for a value too long for one line
+// "\n key*0*=UTF-8''...;\n key*1*=..." in sections cut between characters.
+std::string ExtendedParameter(const std::string& key, const std::string& value) {
+    std::string whole = "UTF-8''";
+    for (std::string_view c : Characters(value))
+        whole += ExtendedCharacter(c);
+    if (1 + key.size() + 2 + whole.size() + 1 <= kHeaderLine)
+        return "\n " + key + "*=" + whole;
+    std::string out, section = "UTF-8''";
+    int number = 0;
+    auto prefix = [&] { return "\n " + key + "*" + std::to_string(number) + "*="; };
+    for (std::string_view c : Characters(value)) {
+        const std::string piece = ExtendedCharacter(c);
+        if (section.size() > 7 &&
+            prefix().size() - 1 + section.size() + piece.size() + 1 > kHeaderLine) {
+            out += prefix() + section + ";";
+            ++number;
+            section.clear();
+        }
+        section += piece;
+    }
+    return out + prefix() + section;
+}
+
+// "\n key=\"=?utf-8?q?...?=\n =?utf-8?q?...?=\"": encoded words in a quoted value, as
+// older readers expect a non-ASCII name, each on a line of at most 76 with the closing
+// quote and a following ';'.
+std::string EncodedWordsParameter(const std::string& key, const std::string& value) {
+    const size_t opening = 1 + key.size() + 2; // ' key="'
+    return "\n " + key + "=\"" + EncodedWords(value, kEncodedLine - opening - 2, kEncodedLine - 3) +
+           "\"";
+}
+
 // The attachment's name as mainstream mail programs write it: RFC 2231
 // (filename*=) for readers that follow the standard, and RFC 2047 encoded
 // words in Content-Type name= and Content-Disposition filename= for older
 // readers, which would otherwise show a non-ASCII name garbled or not at all.
-void SetAttachmentName(GMimePart* part, const std::string& name) {
-    if (IsAscii(name)) {
-        g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
-        g_mime_part_set_filename(part, name.c_str());
+// The words are short and folded as in any other header (GMime would write
+// each as one word on one line of up to several hundred characters).
+void SetAttachmentName(GMimePart* part, const std::string& name, const std::string& type) {
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+    g_mime_part_set_filename(part, name.c_str());
+    if (IsAscii(name) && !LooksEncoded(name))
         return;
-    }
-    gchar* encoded = g_mime_utils_header_encode_text(nullptr, name.c_str(), "utf-8");
-    std::string quoted;
-    for (const char* c = encoded; *c; ++c) {
-        if (*c == '"' || *c == '\\')
-            quoted += '\\';
-        quoted += *c;
-    }
-    g_free(encoded);
-    // GMime keeps both parameters of a parsed header and writes each in the
-    // encoding it was read in.
-    std::string disposition =
-        "attachment; filename=\"" + quoted + "\"; filename*=" + ExtendedValue(name);
-    g_mime_object_set_header(GMIME_OBJECT(part), "Content-Disposition", disposition.c_str(),
-                             nullptr);
-    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
-    g_mime_content_type_set_parameter(type, "name", name.c_str());
-    GMimeParam* param =
-        g_mime_param_list_get_parameter(g_mime_content_type_get_parameters(type), "name");
-    if (param)
-        g_mime_param_set_encoding_method(param, GMIME_PARAM_ENCODING_METHOD_RFC2047);
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
+    GMimeHeader* contentType = g_mime_header_list_get_header(headers, "Content-Type");
+    GMimeHeader* disposition = g_mime_header_list_get_header(headers, "Content-Disposition");
+    if (!contentType || !disposition)
+        return;
+    g_mime_header_set_raw_value(
+        contentType, (" " + type + ";" + EncodedWordsParameter("name", name) + "\n").c_str());
+    g_mime_header_set_raw_value(disposition,
+                                (" attachment;" + EncodedWordsParameter("filename", name) + ";" +
+                                 ExtendedParameter("filename", name) + "\n")
+                                    .c_str());
 }
 
 GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) {
@@ -205,7 +282,7 @@ GMimeObject* AttachmentPart(const MailAttachmentEntry& attachment, ULONG& code) 
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-    SetAttachmentName(part, attachment.Name);
+    SetAttachmentName(part, attachment.Name, type);
     return GMIME_OBJECT(part);
 }
 
@@ -274,7 +351,7 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
         g_mime_object_set_header(GMIME_OBJECT(message.get()), "Disposition-Notification-To", value,
                                  "utf-8");
         g_free(value);
-        EncodeLookalikeNames(GMIME_OBJECT(message.get()), "Disposition-Notification-To", list);
+        FoldEncodedNames(GMIME_OBJECT(message.get()), "Disposition-Notification-To", list);
         g_object_unref(list);
     }
 
@@ -307,8 +384,8 @@ ULONG BuildMimeMessage(const MailRequest& request, const Mailbox& from, std::str
                                                                 {"Cc", GMIME_ADDRESS_TYPE_CC},
                                                                 {"Bcc", GMIME_ADDRESS_TYPE_BCC}};
     for (const auto& [name, type] : headers)
-        EncodeLookalikeNames(GMIME_OBJECT(message.get()), name,
-                             g_mime_message_get_addresses(message.get(), type));
+        FoldEncodedNames(GMIME_OBJECT(message.get()), name,
+                         g_mime_message_get_addresses(message.get(), type));
 
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
     if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, stream.get()) < 0)

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -114,6 +116,100 @@ std::string WithinNameLimit(const std::string& name) {
     return std::string(stem.substr(0, end)) + extension;
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    bool valid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// An opened folder of this user; a private one is also closed to everybody else.
+bool OwnFolder(int fd, bool mustBePrivate) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (!mustBePrivate || (st.st_mode & 0777) == 0700);
+}
+
+// The names in an opened folder, without "." and "..".
+std::vector<std::string> FolderEntries(int fd) {
+    std::vector<std::string> names;
+    const int own = dup(fd);
+    if (own < 0)
+        return names;
+    DIR* dir = fdopendir(own);
+    if (!dir) {
+        close(own);
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// A mail folder as PlaceInOutbox names it: the prefix and mkdtemp's six letters or digits.
+bool IsMailFolderName(const std::string& name) {
+    const std::string_view prefix(kMailFolderPrefix);
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// An attachment's folder in a mail folder: 1, 2, ... as PlaceInOutbox numbers them.
+bool IsAttachmentFolderName(const std::string& name) {
+    return !name.empty() && name.size() <= 9 && name[0] != '0' &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// The whole message of a mail kept in its folder for a later retry.
+constexpr const char* kKeptMessageName = "message.eml";
+
+// Removes a regular file of this user, never following a link.
+void RemoveOwnFile(int folder, const std::string& name) {
+    struct stat st {};
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == getuid())
+        unlinkat(folder, name.c_str(), 0);
+}
+
+// Removes the regular files of this user in the numbered folders of a mail
+// folder and its kept message, then the folders that are left empty.
+// Anything else (a link, a folder or file of another name, another user's
+// file) stays, and with it the folder that holds it.
+void RemoveMailFolder(int box, const std::string& name) {
+    UniqueFd mail(openat(box, name.c_str(), kFolderFlags));
+    if (!mail.valid() || !OwnFolder(mail.get(), false))
+        return;
+    RemoveOwnFile(mail.get(), kKeptMessageName);
+    for (const std::string& number : FolderEntries(mail.get())) {
+        if (!IsAttachmentFolderName(number))
+            continue;
+        UniqueFd attachment(openat(mail.get(), number.c_str(), kFolderFlags));
+        if (!attachment.valid() || !OwnFolder(attachment.get(), false))
+            continue;
+        for (const std::string& file : FolderEntries(attachment.get()))
+            RemoveOwnFile(attachment.get(), file);
+        unlinkat(mail.get(), number.c_str(), AT_REMOVEDIR); // fails while something stays
+    }
+    unlinkat(box, name.c_str(), AT_REMOVEDIR);
+}
+
 } // namespace
 
 std::string OutboxFolder() {
@@ -130,28 +226,32 @@ bool PrepareOutbox(const std::string& outbox) {
 }
 
 void PruneOutbox(const std::string& outbox, int days) {
-    DIR* dir = opendir(outbox.c_str());
-    if (!dir)
+    // Everything below goes through descriptors of folders opened without
+    // following links, so that a link planted anywhere on the way leads
+    // nowhere; only what this provider made, in a folder of this user that
+    // nobody else may write, is removed.
+    const std::filesystem::path path(outbox);
+    UniqueFd parent(open(path.parent_path().c_str(), kFolderFlags));
+    if (!parent.valid() || !OwnFolder(parent.get(), false))
+        return;
+    UniqueFd box(openat(parent.get(), path.filename().c_str(), kFolderFlags));
+    if (!box.valid() || !OwnFolder(box.get(), true))
         return;
     const time_t now = time(nullptr);
     const time_t maxAge = static_cast<time_t>(days) * 24 * 60 * 60;
     std::vector<std::string> expired;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (!name.starts_with(kMailFolderPrefix))
+    for (const std::string& name : FolderEntries(box.get())) {
+        if (!IsMailFolderName(name))
             continue;
-        std::string path = outbox + "/" + name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        if (fstatat(box.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode) || st.st_uid != getuid())
             continue;
         if (now - st.st_mtime >= maxAge)
-            expired.push_back(path);
+            expired.push_back(name);
     }
-    closedir(dir);
-    for (const std::string& path : expired) {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec); // removes links, never follows them
-    }
+    for (const std::string& name : expired)
+        RemoveMailFolder(box.get(), name);
 }
 
 std::string WithoutSyntax(const std::string& text) {

@@ -20,7 +20,12 @@ std::string OutboxFolder();
 // folder of this user, not a link; false otherwise.
 bool PrepareOutbox(const std::string& outbox);
 
-// Removes this user's mail folders in the outbox older than `days` days.
+// Removes this user's mail folders in the outbox older than `days` days. The
+// outbox must be a folder of this user closed to others (0700), not a link,
+// in a folder of this user that is not a link either; otherwise nothing is
+// removed. Only what the provider makes is removed: regular files in the
+// numbered folders of folders named as PlaceInOutbox names them, and a kept
+// message.eml beside them, never through a link.
 void PruneOutbox(const std::string& outbox, int days);
 
 // Text with every character that carries syntax on a mail program's command

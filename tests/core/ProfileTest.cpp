@@ -45,6 +45,18 @@ TEST(Profile, ReadsWithWindowsSemantics) {
     EXPECT_EQ(Read(ini, nullptr, nullptr), std::string("Setup\0setup2\0Other\0", 19));
 }
 
+// A section's key list names the lines that assign a value; a stray line of words (a note
+// someone typed, a half-deleted entry) is no key. The returned size counts only the keys.
+TEST(Profile, KeyListsLeaveOutLinesWithoutEquals) {
+    TempDir dir;
+    std::string ini = dir / "stray.ini";
+    TempDir::WriteBytes(ini, "[Setup]\r\nstray words\r\nWidth=1\r\n  Name =  \r\nHeight\r\n"
+                             "=orphan\r\n[Other]\r\nonly words\r\n");
+    EXPECT_EQ(Read(ini, "Setup", nullptr), std::string("Width\0Name\0", 11));
+    EXPECT_EQ(Read(ini, "Other", nullptr), "");
+    EXPECT_EQ(Read(ini, nullptr, nullptr), std::string("Setup\0Other\0", 12));
+}
+
 TEST(Profile, WritesUpdateTheFileAtOnceByteExact) {
     TempDir dir;
     std::string ini = dir / "b.ini";

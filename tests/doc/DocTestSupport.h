@@ -69,6 +69,7 @@ public:
     bool UseOwnAddressBookDefault = true;
     int OwnAddressBookResult = 0;
     int OwnAddressBookRuns = 0;
+    std::vector<std::string> StatusTexts;
 
     static HWND MainWindowHandle() { return reinterpret_cast<HWND>(0x4242); }
 
@@ -109,6 +110,7 @@ protected:
             list.emplace_back(p);
         LoadErrorLists.push_back(list);
     }
+    void SetStatusText(const char* text) override { StatusTexts.emplace_back(text); }
     int RunOwnAddressBook() override {
         ++OwnAddressBookRuns;
         return UseOwnAddressBookDefault ? CQuillsnapDoc::RunOwnAddressBook() : OwnAddressBookResult;

@@ -56,6 +56,9 @@ TEST_F(DocTest, AttachmentNamesAreNumberedWhenTaken) {
     m_doc->Items[0]->Name = "img.JPG";
     EXPECT_TRUE(m_doc->NameExists("IMG.jpg"));
     EXPECT_FALSE(m_doc->NameExists("IMG[3].jpg"));
+    // A photo renaming itself is not in its own way; the others still are.
+    EXPECT_FALSE(m_doc->NameExists("IMG.jpg", m_doc->Items[0]));
+    EXPECT_TRUE(m_doc->NameExists("img[1].JPG", m_doc->Items[0]));
 }
 
 std::string Repeat(const std::string& unit, int count) {

@@ -154,6 +154,11 @@ TEST_P(SendResultTest, ReportsFailuresAndRecordsTheHistoryAlways) {
     EXPECT_EQ(m_doc->Hints.back(), CQuillsnapDoc::HINT_SENT);
     EXPECT_EQ(m_doc->Items.GetSize(), 1) << "nothing is cleared after sending";
     EXPECT_EQ(m_doc->Mail.Recipients.GetSize(), 2);
+    // Only a mail that left says so in the status bar.
+    EXPECT_EQ(m_doc->StatusTexts,
+              c.result == SUCCESS_SUCCESS
+                  ? std::vector<std::string>{"メールを送信しました (1 件の添付)"}
+                  : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SendResultTest,
@@ -163,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendResultTest,
                                          SendResultCase{"LoginFailure", MAPI_E_LOGIN_FAILURE,
                                                         true}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(DocTest, OnlyASendWithoutTheComposeWindowReportsInTheStatusBar) {
+    ASSERT_EQ(Add(Photo("a.bmp")), 0);
+    ASSERT_EQ(Add(Photo("b.bmp")), 0);
+    m_doc->Mail.AddRecipient("太郎", "taro@example.jp", MAPI_TO);
+    // Handed to the compose window: the mail program has not sent anything yet.
+    m_doc->SendMail(true, false);
+    EXPECT_TRUE(m_doc->StatusTexts.empty());
+    m_doc->SendMail(false, false);
+    EXPECT_EQ(m_doc->StatusTexts, std::vector<std::string>{"メールを送信しました (2 件の添付)"});
+    EXPECT_EQ(m_doc->Items.GetSize(), 2) << "the photos stay";
+}
 
 TEST_F(DocTest, CancelledSendWithoutRecipientsRecordsNothing) {
     ASSERT_EQ(Add(Photo("p.bmp")), 0);
@@ -210,19 +227,22 @@ TEST_F(DocTest, UnsupportedAddressBookOffersTheProgramsOwn) {
     EXPECT_TRUE(m_doc->Settings.MapiAddressBook);
     EXPECT_TRUE(m_doc->Hints.empty());
 
+    // Yes opens the program's own address book at once.
+    m_doc->UseOwnAddressBookDefault = false;
+    m_doc->OwnAddressBookResult = IDOK;
     m_doc->Answers = {IDYES};
     m_doc->OpenAddressBook();
     EXPECT_FALSE(m_doc->Settings.MapiAddressBook);
     EXPECT_EQ(GetPrivateProfileInt("Setup", "MapiAddressBook", 7, IniFilePath), 0u);
-    EXPECT_EQ(m_doc->Hints, std::vector<int>{CQuillsnapDoc::HINT_SETTINGS});
+    EXPECT_EQ(m_doc->OwnAddressBookRuns, 1);
+    EXPECT_EQ(m_doc->Hints,
+              (std::vector<int>{CQuillsnapDoc::HINT_SETTINGS, CQuillsnapDoc::HINT_RECIPIENTS}));
 
-    // From now on the program's own address book is used.
-    m_doc->UseOwnAddressBookDefault = false;
-    m_doc->OwnAddressBookResult = IDOK;
+    // And from now on without asking the mail program.
     m_doc->OpenAddressBook();
     EXPECT_EQ(m_rec->addressCalls, 2);
-    EXPECT_EQ(m_doc->OwnAddressBookRuns, 1);
-    EXPECT_EQ(m_doc->Hints.back(), CQuillsnapDoc::HINT_RECIPIENTS);
+    EXPECT_EQ(m_doc->OwnAddressBookRuns, 2);
+    EXPECT_EQ(m_doc->Messages.size(), 2u);
 }
 
 TEST_F(DocTest, OtherAddressBookFailuresShowTheirCode) {

@@ -2,8 +2,12 @@
 // damaged input.
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"rgb_lzw.tif", IK5_TYPE_TIFF, 24, 3, 0.5, false},
                     FormatCase{"lossy.webp", IK5_TYPE_WEBP, 24, 3, 8, false},
                     FormatCase{"alpha_lossless.webp", IK5_TYPE_WEBP, 32, 3, 0.5, true},
-                    FormatCase{"photo.heic", IK5_TYPE_HEIF, 24, 3, 8, false}));
+                    FormatCase{"photo.heic", IK5_TYPE_HEIF, 24, 3, 8, false},
+                    FormatCase{"photo.avif", IK5_TYPE_HEIF, 24, 3, 10, false}));
+
+// The desktop entry offers the program under "Open with" for every kind of file the library
+// reads: one fixture of each kind and the types a file manager may give it.
+TEST(Ik5DesktopEntry, ListsEveryTypeTheLibraryReads) {
+    std::ifstream entry(QS_DESKTOP_ENTRY);
+    ASSERT_TRUE(entry) << QS_DESKTOP_ENTRY;
+    std::set<std::string> listed;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("MimeType=", 0) != 0)
+            continue;
+        std::istringstream types(line.substr(9));
+        for (std::string type; std::getline(types, type, ';');)
+            listed.insert(type);
+    }
+    const struct {
+        const char* file;
+        std::vector<std::string> types;
+    } kinds[] = {
+        {"rgb420.jpg", {"image/jpeg"}},
+        {"rgb8.png", {"image/png"}},
+        {"animated.gif", {"image/gif"}},
+        {"rgb24.bmp", {"image/bmp"}},
+        {"rgb_lzw.tif", {"image/tiff"}},
+        {"lossy.webp", {"image/webp"}},
+        {"photo.heic", {"image/heif", "image/heic"}},
+        {"photo.avif", {"image/avif"}},
+    };
+    for (const auto& kind : kinds) {
+        IK5FILEINFO info{};
+        EXPECT_TRUE(IK5FileType(Fixture(kind.file).c_str(), 0, &info)) << kind.file;
+        for (const std::string& type : kind.types)
+            EXPECT_TRUE(listed.count(type)) << type << " for " << kind.file;
+    }
+    EXPECT_TRUE(listed.count("inode/directory")) << "folders are offered too";
+}
 
 // A reader that ignored the profile would see the patches' colours as Adobe RGB numbers (or
 // with red and green swapped): the managed result is the sRGB colour painted.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,28 @@ TEST_F(ComposeRouteTest, MailTooLongForTheCommandLineIsRefusedBeforeAnythingRuns
     EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
+// xdg-email passes recipients to some mail programs as single-quoted fields: an apostrophe
+// in one address would end its field, and the next recipient, a valid address that reads
+// "bcc=...", would become a hidden Bcc. Such a mail is refused before anything is placed or
+// run; the same addresses without the apostrophe go through, the '=' percent-encoded.
+TEST_F(ComposeRouteTest, AddressesTheComposeQuotingCannotCarryAreRefused) {
+    std::string photo = Path("photos/a.jpg");
+    WriteAll(photo, "x");
+    EXPECT_EQ(Send({Recipient(MAPI_TO, "", "friend'@example.org"),
+                    Recipient(MAPI_TO, "", "bcc=spy@evil.example")},
+                   {File(photo, "a.jpg")}, "s", "b"),
+              static_cast<ULONG>(MAPI_E_INVALID_RECIPS));
+    EXPECT_FALSE(std::filesystem::exists(Path("call")));
+    EXPECT_TRUE(OutboxMails().empty());
+
+    ASSERT_EQ(Send({Recipient(MAPI_TO, "", "friend@example.org"),
+                    Recipient(MAPI_TO, "", "bcc=spy@evil.example")},
+                   {}, "s", "b"),
+              static_cast<ULONG>(SUCCESS_SUCCESS));
+    EXPECT_EQ(RecordedArguments().back(),
+              "mailto:friend@example.org,bcc%3Dspy@evil.example?subject=s&body=b");
+}
+
 TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     WriteConfig("ComposeCommand=" + Path("bin/absent") + "\n");
     EXPECT_EQ(Send({}, {}, "s", "b"), static_cast<ULONG>(MAPI_E_FAILURE));
@@ -236,13 +259,18 @@ TEST_F(ComposeRouteTest, MissingComposeProgramIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(Path("call")));
 }
 
+// Sets a file's or folder's times (not a link's target's) to days ago.
+void MakeOld(const std::string& path, int days) {
+    const time_t then = time(nullptr) - days * 24 * 3600 - 60;
+    struct timeval times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(lutimes(path.c_str(), times), 0) << path;
+}
+
 TEST_F(ComposeRouteTest, OldMailsLeaveTheOutboxAtALaterSendOrStart) {
     auto makeMail = [&](const std::string& name, int daysOld) {
         std::filesystem::create_directories(Outbox() + "/" + name + "/1");
         WriteAll(Outbox() + "/" + name + "/1/x.jpg", "old");
-        struct utimbuf times {};
-        times.actime = times.modtime = time(nullptr) - daysOld * 24 * 3600 - 60;
-        ASSERT_EQ(utime((Outbox() + "/" + name).c_str(), &times), 0);
+        MakeOld(Outbox() + "/" + name, daysOld);
     };
     struct Row {
         const char* Label;
@@ -251,20 +279,20 @@ TEST_F(ComposeRouteTest, OldMailsLeaveTheOutboxAtALaterSendOrStart) {
         std::vector<std::string> Kept;
     };
     std::vector<Row> rows = {
-        {"DefaultSevenDaysAtSend", "", false, {"mail-6days", "mail-link"}},
-        {"DefaultSevenDaysAtStart", "", true, {"mail-6days", "mail-link"}},
-        {"TwoDays", "OutboxDays=2\n", false, {"mail-link"}},
+        {"DefaultSevenDaysAtSend", "", false, {"mail-6DaysA", "mail-link00"}},
+        {"DefaultSevenDaysAtStart", "", true, {"mail-6DaysA", "mail-link00"}},
+        {"TwoDays", "OutboxDays=2\n", false, {"mail-link00"}},
     };
     for (const Row& row : rows) {
         std::filesystem::remove_all(Path("cache"));
-        makeMail("mail-8days", 8);
-        makeMail("mail-6days", 6);
+        makeMail("mail-8DaysA", 8);
+        makeMail("mail-6DaysA", 6);
+        chmod(Path("cache/quillsnap").c_str(), 0700);
+        chmod(Outbox().c_str(), 0700);
         std::filesystem::create_directories(Path("elsewhere"));
         WriteAll(Path("elsewhere/keep.txt"), "keep");
-        std::filesystem::create_directory_symlink(Path("elsewhere"), Outbox() + "/mail-link");
-        struct timeval linkTimes[2] = {{time(nullptr) - 30 * 24 * 3600, 0},
-                                       {time(nullptr) - 30 * 24 * 3600, 0}};
-        ASSERT_EQ(lutimes((Outbox() + "/mail-link").c_str(), linkTimes), 0);
+        std::filesystem::create_directory_symlink(Path("elsewhere"), Outbox() + "/mail-link00");
+        MakeOld(Outbox() + "/mail-link00", 30);
         WriteConfig("ComposeCommand=" + Path("bin/compose") + "\n" + row.Config);
 
         if (row.AtStart)
@@ -278,6 +306,105 @@ TEST_F(ComposeRouteTest, OldMailsLeaveTheOutboxAtALaterSendOrStart) {
         EXPECT_EQ(kept, row.Kept) << row.Label;
         EXPECT_TRUE(std::filesystem::exists(Path("elsewhere/keep.txt"))) << row.Label;
     }
+}
+
+// Pruning removes only what the provider made, in its own private outbox: an outbox (or
+// the folder above it) that is a link, or that others may write, is left alone, and in a
+// mail folder only this user's regular files in the numbered folders go.
+TEST_F(ComposeRouteTest, PruningTouchesOnlyTheProvidersOwnFilesInItsOwnOutbox) {
+    namespace fs = std::filesystem;
+    auto oldMail = [&](const std::string& folder) {
+        fs::create_directories(folder + "/mail-abcdef/1");
+        WriteAll(folder + "/mail-abcdef/1/photo.jpg", "documents");
+        MakeOld(folder + "/mail-abcdef", 30);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> arrange;
+        std::string planted; // the old mail that must survive
+    } refused[] = {
+        {"outbox is a link to a moved folder",
+         [&] {
+             fs::create_directories(Path("cache/quillsnap"));
+             chmod(Path("cache/quillsnap").c_str(), 0700);
+             fs::create_directories(Path("moved"));
+             chmod(Path("moved").c_str(), 0700);
+             oldMail(Path("moved"));
+             fs::create_directory_symlink(Path("moved"), Outbox());
+         },
+         Path("moved/mail-abcdef/1/photo.jpg")},
+        {"folder above the outbox is a link",
+         [&] {
+             fs::create_directories(Path("cache"));
+             fs::create_directories(Path("moved/outbox"));
+             chmod(Path("moved/outbox").c_str(), 0700);
+             oldMail(Path("moved/outbox"));
+             fs::create_directory_symlink(Path("moved"), Path("cache/quillsnap"));
+         },
+         Path("moved/outbox/mail-abcdef/1/photo.jpg")},
+        {"outbox open to others",
+         [&] {
+             fs::create_directories(Outbox());
+             chmod(Outbox().c_str(), 0755);
+             oldMail(Outbox());
+         },
+         Outbox() + "/mail-abcdef/1/photo.jpg"},
+    };
+    for (const auto& c : refused) {
+        fs::remove_all(Path("cache"));
+        fs::remove_all(Path("moved"));
+        c.arrange();
+        P().ProfileMailMapi();
+        EXPECT_EQ(ReadAll(c.planted), "documents") << c.label;
+    }
+
+    // A private outbox of ours holding foreign things beside old mails.
+    fs::remove_all(Path("cache"));
+    fs::remove_all(Path("moved"));
+    fs::create_directories(Outbox());
+    chmod(Path("cache/quillsnap").c_str(), 0700);
+    chmod(Outbox().c_str(), 0700);
+    fs::create_directories(Path("elsewhere"));
+    WriteAll(Path("elsewhere/keep.txt"), "keep");
+    const std::string box = Outbox();
+    fs::create_directories(box + "/mail-Plain1/1");
+    fs::create_directories(box + "/mail-Plain1/2");
+    WriteAll(box + "/mail-Plain1/1/a.jpg", "a");
+    WriteAll(box + "/mail-Plain1/2/a.jpg", "a");
+    WriteAll(box + "/mail-Plain1/message.eml", "a mail kept for a retry");
+    fs::create_directories(box + "/mail-Links1/1");
+    fs::create_directories(box + "/mail-Links1/2");
+    WriteAll(box + "/mail-Links1/1/b.jpg", "b");
+    fs::create_symlink(Path("elsewhere/keep.txt"), box + "/mail-Links1/2/keep.txt");
+    fs::create_symlink(Path("elsewhere/keep.txt"), box + "/mail-Links1/message.eml");
+    fs::create_directory_symlink(Path("elsewhere"), box + "/mail-Links1/3");
+    fs::create_directories(box + "/mail-Notes1/1");
+    WriteAll(box + "/mail-Notes1/1/c.jpg", "c");
+    WriteAll(box + "/mail-Notes1/notes.txt", "notes");
+    fs::create_directories(box + "/mail-Notes1/extra");
+    WriteAll(box + "/mail-Notes1/extra/d.jpg", "d");
+    WriteAll(box + "/mail-File01", "a file named like a mail");
+    fs::create_directories(box + "/mail-short");
+    WriteAll(box + "/mail-short/e.jpg", "e");
+    fs::create_directories(box + "/documents");
+    WriteAll(box + "/documents/f.txt", "f");
+    for (const char* name :
+         {"mail-Plain1", "mail-Links1", "mail-Notes1", "mail-File01", "mail-short", "documents"})
+        MakeOld(box + "/" + name, 30);
+    EXPECT_EQ(P().ProfileMailMapi(), 1u);
+
+    EXPECT_FALSE(fs::exists(box + "/mail-Plain1")) << "a mail of ours goes whole";
+    EXPECT_FALSE(fs::exists(box + "/mail-Links1/1"));
+    EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/2/keep.txt")) << "links stay";
+    EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/3"));
+    EXPECT_TRUE(fs::is_symlink(box + "/mail-Links1/message.eml"));
+    EXPECT_EQ(ReadAll(Path("elsewhere/keep.txt")), "keep") << "and their targets";
+    EXPECT_FALSE(fs::exists(box + "/mail-Notes1/1"));
+    EXPECT_EQ(ReadAll(box + "/mail-Notes1/notes.txt"), "notes");
+    EXPECT_EQ(ReadAll(box + "/mail-Notes1/extra/d.jpg"), "d");
+    EXPECT_TRUE(fs::is_regular_file(box + "/mail-File01"));
+    EXPECT_EQ(ReadAll(box + "/mail-short/e.jpg"), "e");
+    EXPECT_EQ(ReadAll(box + "/documents/f.txt"), "f");
 }
 
 TEST_F(ComposeRouteTest, OutboxThatIsNotAPrivateFolderOfOursIsNotUsed) {

@@ -160,7 +160,7 @@ TEST_F(LoopbackTest, JapaneseMailWithThreeAttachmentsArrivesIntact) {
     EXPECT_EQ(raw.find("hidden@example.jp"), std::string::npos);
     EXPECT_NE(raw.find("filename*"), std::string::npos)
         << "non-ASCII file names use RFC 2231 parameters";
-    EXPECT_NE(raw.find("filename=\"=?UTF-8?"), std::string::npos)
+    EXPECT_NE(raw.find("filename=\"=?utf-8?"), std::string::npos)
         << "and RFC 2047 encoded words for older readers";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
     EXPECT_TRUE(mail["message_id"].toString().endsWith("@example.jp>"));

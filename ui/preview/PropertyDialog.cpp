@@ -71,8 +71,10 @@ void CPropertyDialog::OnOK() {
         SelectName();
         return;
     }
-    // Compared with every item, this one included, without regard to case.
-    if (m_document->NameExists(typed)) {
+    // Compared with every other item without regard to case: a name another
+    // photo has in any letter case is refused, while this photo may change the
+    // case of its own name.
+    if (m_document->NameExists(typed, m_item)) {
         AfxMessageBox(kNameUsedMessage, MB_OK | MB_ICONWARNING);
         SelectName();
         return;

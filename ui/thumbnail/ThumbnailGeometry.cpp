@@ -1,6 +1,7 @@
 #include "ui/thumbnail/ThumbnailGeometry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ThumbnailGeometry {
 
@@ -87,6 +88,34 @@ void PlaceLinks(const LinkInput (&links)[kLinkCount], SIZE iconSize, int clientW
         out[i].textOrigin = POINT{x0 + 2 * iconSize.cx, y + (rowHeight - textHeight) / 2};
         out[i].iconOrigin = POINT{x0, y + (rowHeight - iconSize.cy) / 2};
     }
+}
+
+CString FitNameLine(const CString& name, int cellWidth,
+                    const std::function<int(const CString&)>& textWidth) {
+    static const char kEllipsis[] = "\xE2\x80\xA6"; // U+2026
+    // The shadow is drawn one pixel beside the text.
+    const int room = cellWidth - 2 * kLabelMargin - 1;
+    if (textWidth(name) <= room)
+        return name;
+    // Cut only where a character starts, so no UTF-8 sequence is split.
+    std::vector<int> starts;
+    const char* bytes = name.GetString();
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    // The longest head that fits with the ellipsis (widths grow with length).
+    int low = 0;
+    int high = static_cast<int>(starts.size()) - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (textWidth(name.Left(starts[mid]) + kEllipsis) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const int keep = starts.empty() ? 0 : starts[low];
+    return name.Left(keep) + kEllipsis;
 }
 
 RECT LinkEnterRepaintRect(const RECT& row, int iconWidth) {

@@ -7,6 +7,8 @@
 #include "WinTypes.h"
 #include "photo/PhotoItem.h"
 
+#include <functional>
+
 namespace ThumbnailGeometry {
 
 constexpr int kThumbnailBox = CPhotoItem::kThumbnailBox; // largest thumbnail, both ways
@@ -16,6 +18,9 @@ constexpr int kPictureTop = 12;
 constexpr int kNameLineY = 216;
 constexpr int kPixelLineY = 232;
 constexpr int kBytesLineY = 248;
+// Room kept free on each side of a name line: the cell's raised edge and a
+// little air, so that a shortened name ends inside the cell.
+constexpr int kLabelMargin = 4;
 constexpr int kInviteY = 50;
 constexpr int kFirstLinkY = 74; // each shown link adds 50 before it is placed
 constexpr int kLinkStep = 50;
@@ -52,6 +57,13 @@ ItemRange VisibleItems(const CellLayout& layout, int count, const RECT& visible)
 
 // The thumbnail's rectangle inside a cell of the given width.
 RECT PictureRect(int cellWidth, int thumbnailWidth, int thumbnailHeight);
+
+// The name line's text for a cell of the given width: the name itself when it
+// fits between the margins (its one-pixel shadow included), otherwise as many
+// of its first characters as fit, followed by an ellipsis. textWidth measures
+// a text in the cell font.
+CString FitNameLine(const CString& name, int cellWidth,
+                    const std::function<int(const CString&)>& textWidth);
 
 // The scroll position after one wheel notch: 100 pixels down for a negative
 // distance, up otherwise, kept within 0 .. maximum.

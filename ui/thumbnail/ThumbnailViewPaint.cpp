@@ -90,7 +90,10 @@ void CThumbnailView::DrawCell(CDC& dc, int index) {
     dc.SetTextAlign(TA_CENTER | TA_TOP);
     const int x = m_layout.cellWidth / 2;
     CString line;
-    ShadowedText(dc, x, kNameLineY, item->Name);
+    const auto textWidth = [&dc](const CString& text) {
+        return static_cast<int>(dc.GetTextExtent(text, text.GetLength()).cx);
+    };
+    ShadowedText(dc, x, kNameLineY, FitNameLine(item->Name, m_layout.cellWidth, textWidth));
     line.Format("%d x %d pixel", item->Resized.Width, item->Resized.Height);
     ShadowedText(dc, x, kPixelLineY, line);
     line.Format("%d bytes", item->Resized.Size);

@@ -287,8 +287,10 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
             SectionRange r = FindSection(lines, AskedName(section));
             for (size_t i = r.first; r.header >= 0 && i < r.last; ++i) {
                 std::string_view k, v;
-                // An empty name would end the list early.
-                if (KeyValue(lines[i].text, k, v) && !k.empty())
+                // An empty name would end the list early; a line without '='
+                // names no key in a list, as Windows lists them.
+                if (KeyValue(lines[i].text, k, v) && !k.empty() &&
+                    lines[i].text.find('=') != std::string::npos)
                     names.emplace_back(k);
             }
         }

@@ -78,6 +78,10 @@ TEST_F(ComposeSendTest, TypedMailReachesTheProviderAndTheSubjectIsKept) {
     EXPECT_EQ(m_rec->recipients[0].recipClass, static_cast<ULONG>(MAPI_TO));
     ASSERT_EQ(View()->SubjectHistory().GetSize(), 1);
     EXPECT_EQ(View()->SubjectHistory()[0], CString("旅行の写真"));
+    // Nothing else shows that a mail without the compose window has left.
+    Pump();
+    EXPECT_STREQ(frame->GetStatusBar().GetPaneText(0).GetString(),
+                 "メールを送信しました (1 件の添付)");
 
     // Closing the program writes the subject candidates and the history.
     frame->SendMessage(WM_CLOSE);

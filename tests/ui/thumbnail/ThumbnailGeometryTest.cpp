@@ -182,6 +182,50 @@ INSTANTIATE_TEST_SUITE_P(Thumbnails, PictureTest,
                                            PictureCase{"tiny", 250, 1, 1, {124, 111}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Name lines measured at ten pixels a character: a 216-wide cell has room for
+// 207 pixels (four on each side and the shadow's pixel), so 20 characters.
+struct NameLineCase {
+    const char* name;
+    std::string text;
+    int cellWidth;
+    std::string expected;
+};
+
+std::string Repeat(const std::string& unit, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += unit;
+    return s;
+}
+
+class NameLineTest : public ::testing::TestWithParam<NameLineCase> {};
+
+TEST_P(NameLineTest, LongNamesEndWithAnEllipsisInsideTheCell) {
+    const NameLineCase& c = GetParam();
+    const auto width = [](const CString& text) {
+        int characters = 0;
+        for (int i = 0; i < text.GetLength(); ++i)
+            characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        return characters * 10;
+    };
+    const CString fitted = FitNameLine(c.text.c_str(), c.cellWidth, width);
+    EXPECT_EQ(std::string(fitted.GetString()), c.expected);
+}
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameLineTest,
+    ::testing::Values(
+        NameLineCase{"short", "IMG_0001.jpg", 216, "IMG_0001.jpg"},
+        NameLineCase{"exactly_fits", Repeat("a", 20), 216, Repeat("a", 20)},
+        NameLineCase{"one_too_many", Repeat("a", 21), 216, Repeat("a", 19) + kEllipsis},
+        NameLineCase{"japanese_cut_between_characters", Repeat("写", 40) + ".jpg", 216,
+                     Repeat("写", 19) + kEllipsis},
+        NameLineCase{"wider_cell_keeps_more", Repeat("b", 80), 431, Repeat("b", 41) + kEllipsis},
+        NameLineCase{"longest_name", Repeat("c", 251) + ".jpg", 250, Repeat("c", 23) + kEllipsis}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WheelTest, HundredPixelsPerNotchWithinTheRange) {
     EXPECT_EQ(WheelScrollPosition(300, -120, 1000), 400);
     EXPECT_EQ(WheelScrollPosition(300, 120, 1000), 200);

@@ -141,6 +141,26 @@ TEST_F(ThumbnailViewTest, CellsGapsAndPicturePositionsArePainted) {
     EXPECT_TRUE(white);
 }
 
+TEST_F(ThumbnailViewTest, ALongNameEndsInsideItsCell) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string longName = std::string(60, 'W') + ".jpg";
+    AddItems({MakeItem(longName.c_str(), 200, 133, 1000), MakeItem("b.jpg", 200, 133, 1000)});
+    CThumbnailView* view = ViewOfWidth(500);
+    Paint(view);
+    // Just inside the cell's raised edge on both sides, the name line shows
+    // only the cell's background; the shortened name has ink near both margins.
+    bool inkNearLeft = false;
+    for (int y = 212; y < 234; ++y) {
+        EXPECT_EQ(Pixel(2, y), kCell) << "y " << y;
+        EXPECT_EQ(Pixel(247, y), kCell) << "y " << y;
+        for (int x = 4; x < 30; ++x)
+            inkNearLeft = inkNearLeft || Pixel(x, y) != kCell;
+    }
+    EXPECT_TRUE(inkNearLeft);
+    EXPECT_STREQ(view->GetDocument()->Items[0]->Name.GetString(), longName.c_str())
+        << "only the drawing is shortened";
+}
+
 TEST_F(ThumbnailViewTest, EitherButtonSelectsAndTheCellTurnsRed) {
     ASSERT_NO_FATAL_FAILURE(Open());
     AddItems({MakeItem("a.jpg", 200, 133, 1000), MakeItem("b.jpg", 200, 133, 1000),

@@ -7,6 +7,7 @@
 #include "address/AddressHistory.h"
 #include "app/QuillsnapApp.h"
 #include "mail/MapiMail.h"
+#include "ui/frame/MainFrame.h"
 
 #include "FrameWnd.h"
 #include "ShellApi.h"
@@ -23,7 +24,12 @@ std::vector<std::string> DroppedPaths;
 void DropNow(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     CWnd* main = AfxGetMainWnd();
-    CWnd* view = main ? main->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+    // The visible thumbnail view: the splitter's lower pane while the compose
+    // pane is shown, else the frame's single view.
+    auto* frame = dynamic_cast<CMainFrame*>(main);
+    CWnd* view = frame && frame->IsSplitLayoutShown() ? frame->GetSplitter().GetPane(1, 0)
+                 : main                               ? main->GetDlgItem(AFX_IDW_PANE_FIRST)
+                                                      : nullptr;
     if (!view)
         return;
     std::vector<const char*> raw;
