@@ -8,12 +8,14 @@ if(CMAKE_INSTALL_LIBDIR MATCHES "/")
   set(QS_PRIVATE_DIR lib/quillsnap)
 endif()
 
-install(TARGETS quillsnap RUNTIME DESTINATION ${QS_PRIVATE_DIR})
+install(TARGETS quillsnap quillsnap-mail-account RUNTIME DESTINATION ${QS_PRIVATE_DIR})
 install(TARGETS IK5COM IK5FILE IK5PRINT IK5EFFECT qs_mapi LIBRARY DESTINATION ${QS_PRIVATE_DIR})
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(MAKE_DIRECTORY \"\${bin}\")
   file(CREATE_LINK ../${QS_PRIVATE_DIR}/quillsnap \"\${bin}/quillsnap\" SYMBOLIC)
+  file(CREATE_LINK ../${QS_PRIVATE_DIR}/quillsnap-mail-account
+       \"\${bin}/quillsnap-mail-account\" SYMBOLIC)
 ")
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/quillsnap.desktop

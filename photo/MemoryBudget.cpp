@@ -6,12 +6,24 @@ bool CMemoryBudget::Acquire(std::size_t bytes, const std::atomic<bool>& cancel) 
     std::unique_lock<std::mutex> lock(m_lock);
     // The cancel flag is set without this lock: it is looked at again every
     // few milliseconds as well as on every release.
+    ++m_waiters;
     while (m_held != 0 && m_held + bytes > m_bytes) {
-        if (cancel.load(std::memory_order_relaxed))
+        if (cancel.load(std::memory_order_relaxed)) {
+            --m_waiters;
             return false;
+        }
         m_released.wait_for(lock, std::chrono::milliseconds(10));
     }
+    --m_waiters;
     if (cancel.load(std::memory_order_relaxed))
+        return false;
+    m_held += bytes;
+    return true;
+}
+
+bool CMemoryBudget::TryAcquire(std::size_t bytes) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_held != 0 && m_held + bytes > m_bytes)
         return false;
     m_held += bytes;
     return true;
@@ -28,4 +40,9 @@ void CMemoryBudget::Release(std::size_t bytes) {
 std::size_t CMemoryBudget::Held() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_held;
+}
+
+bool CMemoryBudget::HasWaiters() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_waiters > 0;
 }

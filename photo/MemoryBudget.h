@@ -18,14 +18,19 @@ public:
 
     // Waits until bytes fit; false (nothing taken) once cancel is set.
     bool Acquire(std::size_t bytes, const std::atomic<bool>& cancel);
+    // Takes bytes only if they fit now.
+    bool TryAcquire(std::size_t bytes);
     void Release(std::size_t bytes);
     std::size_t Held() const;
+    // True while a request waits for room.
+    bool HasWaiters() const;
 
 private:
     const std::size_t m_bytes;
     mutable std::mutex m_lock;
     std::condition_variable m_released;
     std::size_t m_held = 0;
+    int m_waiters = 0;
 };
 
 // Holds a share of a budget for as long as it lives.

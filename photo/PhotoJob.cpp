@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <malloc.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -300,14 +301,41 @@ bool CPhotoJob::MoveWorkFileTo(const std::string& path, bool replace) {
     return true;
 }
 
-void RunPhotoJob(CPhotoJob& job) {
+namespace {
+
+// Tops up what a worker keeps from the budget to bytes. When that does not fit
+// now, what it keeps is given back first (with the memory itself), so that two
+// workers topping up never wait for each other.
+bool TopUpKept(CMemoryBudget& budget, std::size_t bytes, std::size_t& kept,
+               const std::atomic<bool>& cancel) {
+    if (bytes <= kept)
+        return true;
+    if (budget.TryAcquire(bytes - kept)) {
+        kept = bytes;
+        return true;
+    }
+    if (kept > 0) {
+        budget.Release(kept);
+        kept = 0;
+        malloc_trim(0);
+    }
+    if (!budget.Acquire(bytes, cancel))
+        return false;
+    kept = bytes;
+    return true;
+}
+
+} // namespace
+
+void RunPhotoJob(CPhotoJob& job, std::size_t* kept) {
     CCurrentJob current(job);
     job.InfoRead = !job.ReadInfo || IK5FileType(job.SourcePath.c_str(), 0, &job.Info) != FALSE;
     CMemoryBudgetShare share;
     bool cancelled = false;
     if (job.InfoRead && job.Budget) {
         job.HeldBytes = EstimatePrepareBytes(job);
-        cancelled = !share.Take(*job.Budget, job.HeldBytes, job.Cancel);
+        cancelled = kept ? !TopUpKept(*job.Budget, job.HeldBytes, *kept, job.Cancel)
+                         : !share.Take(*job.Budget, job.HeldBytes, job.Cancel);
         if (cancelled)
             job.HeldBytes = 0;
     }

@@ -93,8 +93,11 @@ private:
     int m_workFd = -1;
 };
 
-// Runs the whole pipeline of job on the calling thread.
-void RunPhotoJob(CPhotoJob& job);
+// Runs the whole pipeline of job on the calling thread. kept, when given, is
+// what the calling worker already holds from the job's budget for memory its
+// allocator keeps from earlier jobs: the job tops it up to its estimate and
+// leaves it held (the worker gives it back when it idles).
+void RunPhotoJob(CPhotoJob& job, std::size_t* kept = nullptr);
 
 // A name for a work file in folder that nobody can guess: a random part, so
 // that no one else can put a file or a link there before the job makes it.

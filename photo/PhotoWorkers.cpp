@@ -5,8 +5,18 @@
 #include <malloc.h>
 
 namespace {
-// Jobs that held this much of the budget give their freed memory back.
-constexpr std::size_t kLargeJobBytes = std::size_t(24) << 20;
+// How long a worker with no job keeps its decode memory: the jobs of one drop
+// come in a burst, and memory given back between them would be faulted in
+// again by the next photo.
+constexpr auto kIdleBeforeTrim = std::chrono::milliseconds(250);
+
+// The workers share one allocator pool with the rest of the program: with a
+// pool per thread each worker keeps its own largest photo's blocks, spread
+// over the pool's 64 MB heaps (measured: a drop of 13-megapixel progressive
+// photos on two workers peaked at 232 MB with a pool per thread, 179 MB with
+// one). The limit only applies to pools made after it is set, so it is set as
+// the program starts, before any other thread runs.
+const bool kOnePool = mallopt(M_ARENA_MAX, 1) != 0;
 } // namespace
 
 CPhotoWorkers::CPhotoWorkers(int threads, std::size_t budgetBytes) : m_budget(budgetBytes) {
@@ -58,16 +68,35 @@ void CPhotoWorkers::WaitForAnyDone(int milliseconds) {
                         [&] { return m_doneCount != seen; });
 }
 
+// Each worker keeps the memory its jobs freed (the allocator's pool of its
+// thread) from one job to the next and counts it in the budget (kept), up to
+// the largest estimate it has run; it gives it back to the system once it
+// idles, when the pool ends, or when another job waits for room.
 void CPhotoWorkers::Run(std::stop_token stop) {
+    std::size_t kept = 0;
+    const auto giveBack = [&] {
+        if (kept == 0)
+            return;
+        m_budget.Release(kept);
+        kept = 0;
+        malloc_trim(0);
+    };
     std::unique_lock<std::mutex> lock(m_lock);
     while (true) {
-        if (!m_work.wait(lock, stop, [&] { return !m_queue.empty(); }))
-            return;
+        const auto hasWork = [&] { return !m_queue.empty(); };
+        if (kept > 0 && !m_work.wait_for(lock, stop, kIdleBeforeTrim, hasWork)) {
+            lock.unlock();
+            giveBack();
+            lock.lock();
+            continue;
+        }
+        if (!m_work.wait(lock, stop, hasWork))
+            break;
         std::shared_ptr<CPhotoJob> job = std::move(m_queue.front());
         m_queue.pop_front();
         m_running.push_back(job);
         lock.unlock();
-        RunPhotoJob(*job);
+        RunPhotoJob(*job, &kept);
         lock.lock();
         m_running.erase(std::find(m_running.begin(), m_running.end(), job));
         ++m_doneCount;
@@ -75,13 +104,11 @@ void CPhotoWorkers::Run(std::stop_token stop) {
         // The last owner of a job the user-interface thread dropped cleans it
         // up: not under the lock.
         lock.unlock();
-        const bool large = job->HeldBytes >= kLargeJobBytes;
         job.reset();
-        // A large decode's buffers, freed, go back to the system now: the
-        // allocator would otherwise keep them in this thread's own pool, on
-        // top of what the other workers hold.
-        if (large)
-            malloc_trim(0);
+        if (m_budget.HasWaiters())
+            giveBack();
         lock.lock();
     }
+    lock.unlock();
+    giveBack();
 }

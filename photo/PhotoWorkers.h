@@ -15,9 +15,12 @@
 
 class CPhotoWorkers {
 public:
-    // What the photos being prepared at once may hold (CMemoryBudget): with
-    // the program's own, a drop of large photos stays under 200 MB.
-    static constexpr std::size_t kPrepareBudgetBytes = std::size_t(120) << 20;
+    // What the photos being prepared at once may hold (CMemoryBudget), and
+    // the workers keep between the photos of a drop: two 13-megapixel
+    // progressive photos decoded at 1/2 (about 63 MB each, libjpeg's
+    // coefficient buffer most of it) fit side by side; with the program's own
+    // memory, a drop of large photos stays under 200 MB.
+    static constexpr std::size_t kPrepareBudgetBytes = std::size_t(128) << 20;
 
     // threads 0: one per core.
     explicit CPhotoWorkers(int threads = 0, std::size_t budgetBytes = kPrepareBudgetBytes);
@@ -35,6 +38,8 @@ public:
     void CancelAll();
     // Waits until a job finishes or milliseconds pass, whichever is first.
     void WaitForAnyDone(int milliseconds);
+    // What the running jobs and the memory the workers keep hold of the budget.
+    std::size_t HeldBytes() const { return m_budget.Held(); }
 
 private:
     void Run(std::stop_token stop);

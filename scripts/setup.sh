@@ -8,12 +8,12 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev
   libexif-dev libheif-dev liblcms2-dev
-  libgmime-3.0-dev libglib2.0-dev
+  libgmime-3.0-dev libglib2.0-dev libcurl4-gnutls-dev libsecret-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   openbox
   xvfb xauth xdotool xdg-utils x11-utils imagemagick
-  msmtp python3 python3-aiosmtpd
+  msmtp python3 python3-aiosmtpd openssl dbus gnome-keyring
   dpkg-dev desktop-file-utils appstream
 )
 

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
-CString ProgramFolder;
-CString IniFilePath;
+// Made before and destroyed after every object of default priority: the
+// application object is one, and its document still writes its last folder
+// when the program ends through exit() (the display connection lost) with the
+// document open.
+CString ProgramFolder __attribute__((init_priority(200)));
+CString IniFilePath __attribute__((init_priority(200)));
 
 namespace {
 // Large enough for any value a user can have put in the file.

@@ -5,10 +5,12 @@
 // window went without handling a message, and how long Cancel takes to stop a
 // running drop.
 //
-//   QS_PHOTOS=<folder of photos> build/bin/ui_drop_bench [count]
+//   [QS_PHOTOS=<folder of photos>] build/bin/ui_drop_bench [count [photo]]
 //
-// The folder's photos are copied under distinct names until there are
-// `count` of them (50 by default), so that none is skipped as a duplicate.
+// The folder's photos (QS_PHOTOS, else the shared test photos) are copied
+// under distinct names until there are `count` of them (50 by default), so
+// that none is skipped as a duplicate; with `photo` (a file name in the
+// folder), copies of that one photo only: a drop of one kind of photo.
 #include "Collections.h"
 #include "DocTemplate.h"
 #include "app/QuillsnapApp.h"
@@ -58,7 +60,8 @@ double CpuMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, int count) {
+std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, int count,
+                                    const std::string& only) {
     std::vector<fs::path> sources;
     // Photos only: an unreadable file would open the load-error dialog.
     const std::vector<std::string> kinds = {".jpg", ".jpeg", ".png",  ".gif",
@@ -67,7 +70,8 @@ std::vector<std::string> CopyPhotos(const fs::path& from, const fs::path& to, in
         std::string ext = entry.path().extension().string();
         for (char& c : ext)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (entry.is_regular_file() && std::find(kinds.begin(), kinds.end(), ext) != kinds.end())
+        if (entry.is_regular_file() && std::find(kinds.begin(), kinds.end(), ext) != kinds.end() &&
+            (only.empty() || entry.path().filename() == only))
             sources.push_back(entry.path());
     }
     std::sort(sources.begin(), sources.end());
@@ -125,14 +129,18 @@ void ResetPeakRss() {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const char* photos = std::getenv("QS_PHOTOS");
-    if (!photos) {
-        std::fprintf(stderr, "QS_PHOTOS must name a folder of photos\n");
+    const char* env = std::getenv("QS_PHOTOS");
+    const std::string photos = env && *env ? env : QS_DEFAULT_PHOTOS;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 50;
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (!fs::is_directory(photos) ||
+        (!only.empty() && !fs::is_regular_file(fs::path(photos) / only))) {
+        std::fprintf(stderr, "no photos: QS_PHOTOS must name a folder of photos (and the photo "
+                             "named, one of them)\n");
         return 2;
     }
-    const int count = argc > 1 ? std::atoi(argv[1]) : 50;
     const fs::path work = fs::temp_directory_path() / ("qs-drop-bench-" + std::to_string(getpid()));
-    const std::vector<std::string> files = CopyPhotos(photos, work / "photos", count);
+    const std::vector<std::string> files = CopyPhotos(photos, work / "photos", count, only);
     // The resized files go to the temporary folder: a private one, removed at the end.
     fs::create_directories(work / "tmp");
     setenv("TMPDIR", (work / "tmp").c_str(), 1);

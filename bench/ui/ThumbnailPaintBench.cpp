@@ -17,12 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 CQuillsnapApp theApp;
+
+// The program's folder for the run (its settings file), removed at the end.
+std::string TempFolder;
 
 struct Program {
     CMainFrame* frame = nullptr;
@@ -35,6 +39,7 @@ Program& Started() {
         Program p;
         char folder[] = "/tmp/qs-bench-XXXXXX";
         ProgramFolder = ::mkdtemp(folder);
+        TempFolder = folder;
         IniFilePath = PathJoin(ProgramFolder, "Quillsnap.ini");
         RegisterProgramResources();
         CWinApp* app = AfxGetApp();
@@ -107,5 +112,9 @@ int main(int argc, char** argv) {
     if (app->m_pMainWnd)
         app->m_pMainWnd->SendMessage(WM_CLOSE);
     app->CWinApp::ExitInstance();
+    if (!TempFolder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(TempFolder, error);
+    }
     return 0;
 }

@@ -2,12 +2,14 @@
 """Adding 50 photos by drop, side by side with the peer tools on the same photos.
 
     /usr/bin/python3 bench/ui/drop_vs_peers.py BUILD_BIN [PHOTO_DIR] [--count 50] [--reps 3]
-        [--baseline OTHER_BUILD_BIN]
+        [--photo NAME] [--baseline OTHER_BUILD_BIN]
 
 BUILD_BIN holds ui_drop_bench and the imaging libraries (a Release build with
-QS_BUILD_BENCH=ON). PHOTO_DIR defaults to shared/testdata/photos beside the
-repository. Its photos are copied under distinct names until there are COUNT
-of them (the order ui_drop_bench uses), and each repetition runs, in a fresh
+QS_BUILD_BENCH=ON). PHOTO_DIR defaults to QS_PHOTOS, else to
+shared/testdata/photos in the nearest folder above the repository that has
+one. Its photos (with --photo, the one photo NAME of it: a drop of COUNT
+copies of one photo) are copied under distinct names until there are COUNT of
+them (the order ui_drop_bench uses), and each repetition runs, in a fresh
 random order:
 
 * the program: ui_drop_bench COUNT (drop to the last thumbnail painted, and the
@@ -26,7 +28,7 @@ the longest time the window went without handling a message. The machine is
 shared: read the ratios, not the milliseconds.
 
 PEER_BENCH names the shared harness's folder (default: shared/tools/peer-bench
-beside the repository).
+in the nearest folder above the repository that has one).
 """
 import argparse
 import os
@@ -41,8 +43,21 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-PEER_BENCH = os.environ.get("PEER_BENCH",
-                            os.path.join(os.path.dirname(REPO), "shared", "tools", "peer-bench"))
+
+
+def shared(*parts):
+    """shared/PARTS in the nearest folder above the repository that has it."""
+    folder = REPO
+    while True:
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return os.path.join(os.path.dirname(REPO), "shared", *parts)
+        if os.path.isdir(os.path.join(parent, "shared", *parts)):
+            return os.path.join(parent, "shared", *parts)
+        folder = parent
+
+
+PEER_BENCH = os.environ.get("PEER_BENCH") or shared("tools", "peer-bench")
 sys.path.insert(0, PEER_BENCH)
 import bench as peer  # noqa: E402  (the shared harness: peers, photos, runner)
 
@@ -51,10 +66,13 @@ BOX = 560
 SINGLE = dict(os.environ, MAGICK_THREAD_LIMIT="1", OMP_NUM_THREADS="1", VIPS_CONCURRENCY="1")
 
 
-def copies(source, target, count):
+def copies(source, target, count, only=None):
     """The same copies, in the same order, as ui_drop_bench makes."""
     names = sorted(n for n in os.listdir(source)
-                   if n.lower().endswith(KINDS) and os.path.isfile(os.path.join(source, n)))
+                   if n.lower().endswith(KINDS) and os.path.isfile(os.path.join(source, n))
+                   and (only is None or n == only))
+    if not names:
+        raise SystemExit(f"no photo {only or ''} in {source}")
     os.makedirs(target, exist_ok=True)
     out = []
     for i in range(count):
@@ -129,8 +147,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("bin")
     ap.add_argument("photos", nargs="?",
-                    default=os.path.join(os.path.dirname(REPO), "shared", "testdata", "photos"))
+                    default=os.environ.get("QS_PHOTOS") or shared("testdata", "photos"))
     ap.add_argument("--count", type=int, default=50)
+    ap.add_argument("--photo", help="COUNT copies of this one photo of PHOTO_DIR (file name)")
     ap.add_argument("--reps", type=int, default=3)
     ap.add_argument("--peers", default="vips,gm-hint,im-hint,pil-draft")
     ap.add_argument("--seed", type=int, default=1)
@@ -141,7 +160,7 @@ def main():
     work = tempfile.mkdtemp(prefix="qs-drop-peers-")
     try:
         folder = os.path.join(work, "photos")
-        files = copies(args.photos, folder, args.count)
+        files = copies(args.photos, folder, args.count, args.photo)
         photos = [peer.Photo(f) for f in files]
         peers = args.peers.split(",")
         rng = random.Random(args.seed)

@@ -138,6 +138,10 @@ QS_MAPI_ENTRY ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lp
                                 lpMapiRecipDesc lpRecips, FLAGS flFlags, ULONG ulReserved,
                                 LPULONG lpnNewRecips, lpMapiRecipDesc* lppNewRecips);
 QS_MAPI_ENTRY ULONG MAPIFreeBuffer(LPVOID pv);
+QS_MAPI_ENTRY ULONG MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword,
+                              FLAGS flFlags, ULONG ulReserved, LPLHANDLE lplhSession);
+QS_MAPI_ENTRY ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags,
+                               ULONG ulReserved);
 }
 
 using LPMAPISENDMAIL = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
@@ -147,3 +151,7 @@ using LPMAPIADDRESS = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lp
                                 lpMapiRecipDesc lpRecips, FLAGS flFlags, ULONG ulReserved,
                                 LPULONG lpnNewRecips, lpMapiRecipDesc* lppNewRecips);
 using LPMAPIFREEBUFFER = ULONG (*)(LPVOID pv);
+using LPMAPILOGON = ULONG (*)(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword,
+                              FLAGS flFlags, ULONG ulReserved, LPLHANDLE lplhSession);
+using LPMAPILOGOFF = ULONG (*)(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags,
+                               ULONG ulReserved);

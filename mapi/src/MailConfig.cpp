@@ -73,7 +73,42 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+std::string Lower(const std::string& text) {
+    gchar* lower = g_ascii_strdown(text.c_str(), -1);
+    std::string result = lower;
+    g_free(lower);
+    return result;
+}
+
+SmtpSecurity ParseSecurity(const std::string& text, bool& invalid) {
+    const std::string word = Lower(text);
+    if (word.empty() || word == "starttls")
+        return SmtpSecurity::StartTls;
+    if (word == "tls" || word == "ssl")
+        return SmtpSecurity::Tls;
+    if (word == "none")
+        return SmtpSecurity::None;
+    invalid = true;
+    return SmtpSecurity::StartTls;
+}
+
+const char* SecurityName(SmtpSecurity security) {
+    switch (security) {
+    case SmtpSecurity::Tls:
+        return "tls";
+    case SmtpSecurity::None:
+        return "none";
+    case SmtpSecurity::StartTls:
+        break;
+    }
+    return "starttls";
+}
+
 } // namespace
+
+int DefaultSmtpPort(SmtpSecurity security) {
+    return security == SmtpSecurity::Tls ? 465 : 587;
+}
 
 std::string MailConfigPath() {
     return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/quillsnap/mail.ini";
@@ -96,9 +131,73 @@ MailConfig LoadMailConfig() {
         config.Contacts = ReadString(file, "Contacts");
         config.ReadReceipt = ReadNumber(file, "ReadReceipt", 1, config.Invalid) != 0;
         config.OutboxDays = std::max(1, ReadNumber(file, "OutboxDays", 7, config.Invalid));
+        const std::string route = Lower(ReadString(file, "Route"));
+        if (route == "smtp")
+            config.Route = DirectRoute::Smtp;
+        else if (route == "sendmail")
+            config.Route = DirectRoute::Sendmail;
+        else if (!route.empty())
+            config.Invalid = true;
+        SmtpAccount& smtp = config.Smtp;
+        smtp.Server = ReadString(file, "SmtpServer");
+        smtp.Security = ParseSecurity(ReadString(file, "Security"), config.Invalid);
+        smtp.Port = ReadNumber(file, "SmtpPort", DefaultSmtpPort(smtp.Security), config.Invalid);
+        if (smtp.Port < 1 || smtp.Port > 65535)
+            config.Invalid = true;
+        smtp.User = ReadString(file, "SmtpUser");
+        smtp.CaFile = ReadString(file, "SmtpCaFile");
+        if (smtp.CaFile == "~" || smtp.CaFile.starts_with("~/"))
+            smtp.CaFile = HomeFolder() + smtp.CaFile.substr(1);
     }
     g_key_file_free(file);
     return config;
+}
+
+bool SaveSmtpAccount(const SmtpAccount& account, const std::string& senderName,
+                     const std::string& senderAddress) {
+    const std::string path = MailConfigPath();
+    GKeyFile* file = g_key_file_new();
+    GError* error = nullptr;
+    bool ok = true;
+    if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error)) {
+        ok = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+        g_clear_error(&error);
+    }
+    if (ok) {
+        g_key_file_set_string(file, "Mail", "Route", "smtp");
+        g_key_file_set_string(file, "Mail", "SmtpServer", account.Server.c_str());
+        g_key_file_set_integer(file, "Mail", "SmtpPort", account.Port);
+        g_key_file_set_string(file, "Mail", "Security", SecurityName(account.Security));
+        g_key_file_set_string(file, "Mail", "SmtpUser", account.User.c_str());
+        if (!account.CaFile.empty())
+            g_key_file_set_string(file, "Mail", "SmtpCaFile", account.CaFile.c_str());
+        g_key_file_set_string(file, "Mail", "SenderName", senderName.c_str());
+        g_key_file_set_string(file, "Mail", "SenderAddress", senderAddress.c_str());
+        gchar* folder = g_path_get_dirname(path.c_str());
+        ok = g_mkdir_with_parents(folder, 0700) == 0 &&
+             g_key_file_save_to_file(file, path.c_str(), nullptr);
+        g_free(folder);
+    }
+    g_key_file_free(file);
+    return ok;
+}
+
+DirectRouteKind ChooseDirectRoute(const MailConfig& config) {
+    if (config.Invalid)
+        return DirectRouteKind::None;
+    const bool account = !config.Smtp.Server.empty();
+    switch (config.Route) {
+    case DirectRoute::Smtp:
+        return account ? DirectRouteKind::Smtp : DirectRouteKind::None;
+    case DirectRoute::Sendmail:
+        return ResolveSendmailCommand(config).empty() ? DirectRouteKind::None
+                                                      : DirectRouteKind::Sendmail;
+    case DirectRoute::Auto:
+        break;
+    }
+    if (!ResolveSendmailCommand(config).empty())
+        return DirectRouteKind::Sendmail;
+    return account ? DirectRouteKind::Smtp : DirectRouteKind::None;
 }
 
 std::optional<std::string> ResolveProgram(const std::string& program) {

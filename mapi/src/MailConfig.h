@@ -9,6 +9,31 @@
 
 namespace qsmapi {
 
+// How a mail without the compose window leaves: "Route=sendmail" or
+// "Route=smtp"; without the key, a sendmail program when there is one, else
+// the SMTP account when one is set.
+enum class DirectRoute { Auto, Sendmail, Smtp };
+
+enum class SmtpSecurity {
+    StartTls, // plain connection upgraded with STARTTLS (submission port 587)
+    Tls,      // TLS from the first byte (port 465)
+    None,     // no encryption at all
+};
+
+// The provider's own SMTP account. The password is not here: it lives in the
+// desktop's keyring (Keyring.h) under the server and the user.
+struct SmtpAccount {
+    std::string Server;
+    int Port = 587;
+    SmtpSecurity Security = SmtpSecurity::StartTls;
+    std::string User; // empty: no login
+    // Certificates trusted besides the system's (a private CA); empty: the system's alone.
+    std::string CaFile;
+};
+
+// The usual port of each kind of connection.
+int DefaultSmtpPort(SmtpSecurity security);
+
 struct MailConfig {
     // The settings file exists but cannot be read or parsed: no route is
     // taken rather than one the user may have configured away.
@@ -26,6 +51,8 @@ struct MailConfig {
     bool ReadReceipt = true;
     // Days the outbox keeps a mail's attachment copies (at least 1).
     int OutboxDays = 7;
+    DirectRoute Route = DirectRoute::Auto;
+    SmtpAccount Smtp;
 };
 
 // Path of the settings file ($XDG_CONFIG_HOME, else ~/.config).
@@ -33,6 +60,17 @@ std::string MailConfigPath();
 
 // Reads the settings file; a missing file gives the defaults.
 MailConfig LoadMailConfig();
+
+// Writes the SMTP account and the sender into the settings file and makes it
+// the route ("Route=smtp"), keeping every other key and comment. False when
+// the file cannot be read or written.
+bool SaveSmtpAccount(const SmtpAccount& account, const std::string& senderName,
+                     const std::string& senderAddress);
+
+// The route a mail without the compose window takes; None when the settings
+// name none that can work (no sendmail program and no account, or bad settings).
+enum class DirectRouteKind { None, Sendmail, Smtp };
+DirectRouteKind ChooseDirectRoute(const MailConfig& config);
 
 // Full path of an executable: a name with a slash must be an executable
 // regular file, a bare name is looked up along PATH.

@@ -67,7 +67,8 @@ std::string Trim(const std::string& s) {
 } // namespace
 
 bool MailRouteAvailable(const MailConfig& config) {
-    return !ResolveComposeCommand(config).empty() || !ResolveSendmailCommand(config).empty();
+    return !ResolveComposeCommand(config).empty() ||
+           ChooseDirectRoute(config) != DirectRouteKind::None;
 }
 
 std::string CommandFromExec(const std::string& exec) {

@@ -5,6 +5,7 @@
 
 #include "AddressPicker.h"
 #include "ComposeRoute.h"
+#include "DirectSend.h"
 #include "MailConfig.h"
 #include "MailRequest.h"
 #include "MailtoHandler.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -76,9 +78,7 @@ lpMapiRecipDesc PackRecipients(const std::vector<PickedRecipient>& recipients) {
 // The widgets need an application object. The program has one; a host
 // without one gets a temporary one for the dialog, provided a display (or
 // an explicit platform plugin) is there, since Qt would otherwise abort.
-ULONG RunPicker(const QString& caption, int editFields, const QString& label,
-                const std::vector<VCardContact>& contacts,
-                std::vector<PickedRecipient>& recipients) {
+ULONG WithWidgets(const std::function<ULONG()>& body) {
     std::unique_ptr<QApplication> temporary;
     if (!QCoreApplication::instance()) {
         auto set = [](const char* name) {
@@ -95,6 +95,12 @@ ULONG RunPicker(const QString& caption, int editFields, const QString& label,
                QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return MAPI_E_FAILURE; // widgets live on the application's thread only
     }
+    return body();
+}
+
+ULONG RunPicker(const QString& caption, int editFields, const QString& label,
+                const std::vector<VCardContact>& contacts,
+                std::vector<PickedRecipient>& recipients) {
     // The owner window is not mapped to a widget yet: the dialog is
     // application-modal without a parent.
     AddressPickerDialog dialog(nullptr, caption, editFields, label, contacts, recipients);
@@ -116,42 +122,34 @@ ULONG MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, U
         MailConfig config = LoadMailConfig();
         if (!config.ReadReceipt)
             request.ReceiptRequested = false;
-        if (flFlags & MAPI_DIALOG) {
-            // The default route goes through xdg-email, except to a mail program that
-            // would lose the attachments that way.
-            ComposeStyle style = ComposeStyle::Desktop;
-            std::vector<std::string> command;
-            if (config.ComposeCommand.empty() && !config.Invalid && !config.ComposeCommandInvalid) {
-                const std::string own = OwnOptionsComposeProgram(MailtoHandlerCommand());
-                if (auto program = own.empty() ? std::nullopt : ResolveProgram(own)) {
-                    command = {*program};
-                    style = ComposeStyle::OwnOptions;
-                }
-            }
-            if (command.empty())
-                command = ResolveComposeCommand(config);
-            if (command.empty())
-                return MAPI_E_FAILURE;
-            const std::string outbox = OutboxFolder();
-            pid_t running = -1;
-            ULONG code = RunWhileAnswering([&] {
-                PruneOutbox(outbox, config.OutboxDays);
-                return SendThroughCompose(command, request, outbox, &running, style);
-            });
-            if (running > 0)
-                WatchComposeCommand(running);
-            return code;
-        }
-        auto command = ResolveSendmailCommand(config);
-        if (command.empty())
-            return MAPI_E_FAILURE;
-        std::string reason;
-        ULONG code = RunWhileAnswering(
-            [&] { return SendThroughSendmail(command, request, config, &reason); });
-        if (!reason.empty())
-            ShowProviderMessage(reason);
-        return code;
+        if (flFlags & MAPI_DIALOG)
+            return SendWithComposeWindow(request, config);
+        return SendDirectly(request, config);
     });
+}
+
+// With MAPI_LOGON_UI (or MAPI_PASSWORD_UI) the account window opens, where
+// the direct route's SMTP account is set up or changed. Without it, the
+// logon succeeds when some route can carry a mail. There are no sessions:
+// the handle is a token MAPILogoff takes back.
+ULONG MAPILogon(ULONG_PTR, LPSTR, LPSTR, FLAGS flFlags, ULONG, LPLHANDLE lplhSession) {
+    return Guarded([&]() -> ULONG {
+        if (lplhSession)
+            *lplhSession = 0;
+        if (flFlags & (MAPI_LOGON_UI | MAPI_PASSWORD_UI)) {
+            if (ULONG code = WithWidgets([] { return EditAccount(); }); code != SUCCESS_SUCCESS)
+                return code;
+        } else if (!MailRouteAvailable(LoadMailConfig())) {
+            return MAPI_E_LOGON_FAILURE;
+        }
+        if (lplhSession)
+            *lplhSession = 1;
+        return SUCCESS_SUCCESS;
+    });
+}
+
+ULONG MAPILogoff(LHANDLE, ULONG_PTR, FLAGS, ULONG) {
+    return SUCCESS_SUCCESS;
 }
 
 ULONG MAPIAddress(LHANDLE, ULONG_PTR, LPSTR lpszCaption, ULONG nEditFields, LPSTR lpszLabels,

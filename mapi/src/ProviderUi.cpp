@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -32,6 +33,39 @@ QWidget* MessageParent() {
 }
 
 } // namespace
+
+bool CanShowWindows() {
+    return OnWidgetThread();
+}
+
+QWidget* ProviderWindowParent() {
+    return MessageParent();
+}
+
+int AskProvider(const std::string& text, const std::vector<std::string>& buttons) {
+    if (!OnWidgetThread())
+        return -1;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kMessageTitle),
+                    QString::fromStdString(text), QMessageBox::NoButton, MessageParent());
+    box.setObjectName("qsmapiMessage");
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> added;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button =
+            box.addButton(QString::fromStdString(buttons[i]),
+                          i + 1 == buttons.size() && buttons.size() > 1 ? QMessageBox::RejectRole
+                                                                        : QMessageBox::AcceptRole);
+        button->setObjectName(QStringLiteral("choice%1").arg(i));
+        if (i == 0)
+            box.setDefaultButton(button);
+        added.push_back(button);
+    }
+    box.exec();
+    for (size_t i = 0; i < added.size(); ++i)
+        if (box.clickedButton() == added[i])
+            return static_cast<int>(i);
+    return -1;
+}
 
 ULONG RunWhileAnswering(const std::function<ULONG()>& work) {
     if (!OnWidgetThread())

@@ -10,8 +10,22 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+class QWidget;
 
 namespace qsmapi {
+
+// True on the thread of the application's widgets, where the provider may
+// show its own windows.
+bool CanShowWindows();
+
+// The window the provider's own windows are modal over.
+QWidget* ProviderWindowParent();
+
+// A warning with the given buttons (the first is the default); the index of
+// the button pressed, -1 when closed otherwise or where no window can be shown.
+int AskProvider(const std::string& text, const std::vector<std::string>& buttons);
 
 // Runs `work` and returns its result. Called on the thread of the
 // application's widgets, `work` runs on a thread of its own meanwhile and

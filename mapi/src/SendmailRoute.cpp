@@ -26,8 +26,8 @@ std::string FailureText(const std::string& program, const ProcessResult& result,
 
 } // namespace
 
-ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
-                          const MailConfig& config, std::string* reason) {
+ULONG BuildOutgoingMessage(const MailRequest& request, const MailConfig& config,
+                           std::string& message, std::string* sender) {
     // The caller's originator wins over the configured sender.
     Mailbox from;
     if (!request.OriginatorAddress.empty()) {
@@ -38,9 +38,13 @@ ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailReq
             return MAPI_E_FAILURE;
         from = {HeaderText(config.SenderName.c_str()), address};
     }
-    std::string message;
-    if (ULONG code = BuildMimeMessage(request, from, message); code != SUCCESS_SUCCESS)
-        return code;
+    if (sender)
+        *sender = from.Address;
+    return BuildMimeMessage(request, from, message);
+}
+
+ULONG SubmitToSendmail(const std::vector<std::string>& command, const std::string& message,
+                       std::string* reason) {
     std::string_view input(message);
     std::string errors;
     ProcessResult result = RunProcess(command, &input, nullptr, std::nullopt, &errors);
@@ -49,6 +53,14 @@ ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailReq
     if (reason)
         *reason = FailureText(command.empty() ? std::string() : command[0], result, errors);
     return MAPI_E_FAILURE;
+}
+
+ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
+                          const MailConfig& config, std::string* reason) {
+    std::string message;
+    if (ULONG code = BuildOutgoingMessage(request, config, message); code != SUCCESS_SUCCESS)
+        return code;
+    return SubmitToSendmail(command, message, reason);
 }
 
 } // namespace qsmapi

@@ -15,6 +15,15 @@ namespace qsmapi {
 // fails, `reason` (when given) receives a text for the user: which program
 // failed and how, followed by the first lines of its error output (the
 // transport's own words: connection refused, authentication failed, ...).
+// The message both direct routes send: From is the caller's originator, else
+// the configured sender; `sender` receives its address (may be empty).
+ULONG BuildOutgoingMessage(const MailRequest& request, const MailConfig& config,
+                           std::string& message, std::string* sender = nullptr);
+
+// Hands a built message to the sendmail program; as SendThroughSendmail.
+ULONG SubmitToSendmail(const std::vector<std::string>& command, const std::string& message,
+                       std::string* reason = nullptr);
+
 ULONG SendThroughSendmail(const std::vector<std::string>& command, const MailRequest& request,
                           const MailConfig& config, std::string* reason = nullptr);
 

@@ -3,7 +3,10 @@
 // the up-down control asking its owner, list boxes and edits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include "GuiInternal.h"
@@ -169,6 +172,76 @@ TEST_F(Controls, ModalDialogEndsByEnterEscapeAndCloseBoxWithTheOwnerDisabled) {
         EXPECT_TRUE(IsWindowEnabled(owner)) << row.name;
     }
     g_run = nullptr;
+}
+
+namespace {
+// A dialog whose check box opens the same dialog modally from its click. The
+// click reaches the box's widget again from the box's default handling, so the
+// inner dialog's loop runs inside that delivery.
+struct NestedRun {
+    HWND outer{};
+    INT_PTR innerResult = 0;
+    HWND innerCheck{};
+    HWND focusAtCancel{};
+};
+NestedRun* g_nested = nullptr;
+
+// Input from the toolkit's queue, as the display delivers it.
+void PostClick(HWND control) {
+    QWidget* w = ClientOf(control);
+    const QPoint box(5, w->height() / 2); // on the check box's square
+    QPointF at(box);
+    QPointF global(w->mapToGlobal(box));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, at, global,
+                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global,
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+INT_PTR NestedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    const bool inner = dlg != g_nested->outer;
+    switch (msg) {
+    case WM_INITDIALOG:
+        if (!g_nested->outer)
+            g_nested->outer = dlg;
+        SetTimer(dlg, 1, 5000, nullptr); // gives up when the input never arrives
+        PostMessage(dlg, WM_USER + 1, 0, 0);
+        return TRUE;
+    case WM_USER + 1:
+        PostClick(GetDlgItem(dlg, 2005));
+        if (inner) {
+            QWidget* box = ClientOf(GetDlgItem(dlg, 2005));
+            QCoreApplication::postEvent(
+                box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"));
+        }
+        return TRUE;
+    case WM_TIMER:
+        EndDialog(dlg, -7);
+        return TRUE;
+    case WM_COMMAND:
+        if (!inner && LOWORD(wParam) == 2005 && HIWORD(wParam) == BN_CLICKED) {
+            g_nested->innerResult =
+                DialogBoxIndirectParam(nullptr, &kDialog, dlg, NestedDialogProc, 0);
+            EndDialog(dlg, IDOK);
+        } else if (inner && LOWORD(wParam) == IDCANCEL) {
+            g_nested->innerCheck = GetDlgItem(dlg, 2005);
+            g_nested->focusAtCancel = GetFocus();
+            EndDialog(dlg, IDCANCEL);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+} // namespace
+
+TEST_F(Controls, ADialogOpenedFromAClickTakesClicksAndKeysAsMessages) {
+    NestedRun run;
+    g_nested = &run;
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &kDialog, owner, NestedDialogProc, 0), IDOK);
+    g_nested = nullptr;
+    EXPECT_EQ(run.innerResult, IDCANCEL) << "Esc reached the inner dialog's loop";
+    EXPECT_EQ(run.focusAtCancel, run.innerCheck) << "the click moved the focus";
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 namespace {

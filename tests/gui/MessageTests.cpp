@@ -425,6 +425,34 @@ TEST_F(Messages_, UserSizingAsksTheWindowWhichMayKeepAMinimum) {
     DestroyWindow(frame);
 }
 
+TEST_F(Messages_, AWindowMovedAndSizedAtOnceKeepsItsNewCornerWhenCorrected) {
+    HWND frame = CreateLogged(WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 400, 600);
+    Pump();
+    std::vector<WPARAM> sides;
+    // A minimum height kept the way the main frame keeps it: by moving the
+    // edge that was dragged.
+    SetHandler([&](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+        if (h == frame && m == WM_SIZING) {
+            sides.push_back(w);
+            auto* r = reinterpret_cast<RECT*>(l);
+            if (r->bottom - r->top < 520) {
+                if (w == WMSZ_TOP || w == WMSZ_TOPLEFT || w == WMSZ_TOPRIGHT)
+                    r->top = r->bottom - 520;
+                else
+                    r->bottom = r->top + 520;
+            }
+        }
+        return false;
+    });
+    FrameOf(frame)->setGeometry(QRect(110, 120, 380, 300));
+    RECT wr{};
+    GetWindowRect(frame, &wr);
+    EXPECT_EQ(sides, (std::vector<WPARAM>{WMSZ_BOTTOMRIGHT}));
+    EXPECT_EQ(wr, (RECT{110, 120, 490, 640})) << "the top-left corner stays where it went";
+    SetHandler(nullptr);
+    DestroyWindow(frame);
+}
+
 TEST_F(Messages_, ClickOnAChildAsksForActivationUpTheParentChainFirst) {
     HWND child = CreateLogged(WS_CHILD | WS_VISIBLE, 5, 6, 50, 40, top, 0, 7);
     Pump();

@@ -22,6 +22,8 @@ program=$stage/usr/bin/quillsnap
 private=$stage/usr/lib/quillsnap
 [ -L "$program" ] || { echo "no program link in bin"; exit 1; }
 [ -x "$private/quillsnap" ] || { echo "no program in lib/quillsnap"; exit 1; }
+[ -L "$stage/usr/bin/quillsnap-mail-account" ] && [ -x "$private/quillsnap-mail-account" ] ||
+  { echo "no mail account command"; exit 1; }
 for f in IK5COM.so IK5FILE.so IK5PRINT.so IK5EFFECT.so MAPI32.so; do
   [ -f "$private/$f" ] || { echo "missing $f"; exit 1; }
 done

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,15 @@ class ComposeRouteTest : public mapitest::ProviderFixture {
 protected:
     void SetUp() override {
         ProviderFixture::SetUp();
-        // Saves each argument followed by a zero byte, then exits with $RECORD_EXIT.
+        // Saves each argument followed by a zero byte (the file appears whole, when
+        // the last is written), then exits with $RECORD_EXIT.
         // With $LATE_READER set it leaves a reader behind, as a mail program's
         // compose window is: once $LATE_READER/go exists it copies each
         // attached file to $LATE_READER/1, 2, ... and writes $LATE_READER/done.
         WriteAll(
             Path("bin/compose"),
-            "#!/bin/sh\n: > \"$RECORD_FILE\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> "
-            "\"$RECORD_FILE\"; done\n"
+            "#!/bin/sh\n: > \"$RECORD_FILE.part\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> "
+            "\"$RECORD_FILE.part\"; done\nmv \"$RECORD_FILE.part\" \"$RECORD_FILE\"\n"
             "if [ -n \"$LATE_READER\" ]; then (\n"
             "  while [ ! -e \"$LATE_READER/go\" ]; do sleep 0.05; done\n"
             "  n=0; prev=\n"
@@ -50,7 +52,11 @@ protected:
                     " --new-window\nSendmailCommand=/nonexistent/sendmail\n");
     }
 
+    // The compose route gives up waiting for a slow command after two seconds and
+    // takes its window as open; on a loaded machine xdg-email may reach the
+    // stand-in only after that, so the record is waited for.
     std::vector<std::string> RecordedArguments() const {
+        WaitForRecord();
         std::vector<std::string> args;
         std::string data = ReadAll(Path("call"));
         size_t start = 0;
@@ -61,6 +67,12 @@ protected:
             }
         }
         return args;
+    }
+
+    void WaitForRecord() const {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(Path("call")) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
     ULONG Send(std::vector<MapiRecipDesc> recipients, std::vector<MapiFileDesc> files,
@@ -432,7 +444,10 @@ TEST_F(ComposeRouteTest, OutboxThatIsNotAPrivateFolderOfOursIsNotUsed) {
 // A compose command that stays with the mail program it started: the call
 // returns after about two seconds and takes the window as open.
 TEST_F(ComposeRouteTest, CommandThatNeverEndsIsTakenAsOpenAfterTwoSeconds) {
-    WriteAll(Path("bin/stays"), "#!/bin/sh\necho $$ > \"$RECORD_FILE\"\nexec sleep 600\n", 0755);
+    WriteAll(Path("bin/stays"),
+             "#!/bin/sh\necho $$ > \"$RECORD_FILE.part\"\nmv \"$RECORD_FILE.part\" "
+             "\"$RECORD_FILE\"\nexec sleep 600\n",
+             0755);
     WriteConfig("ComposeCommand=" + Path("bin/stays") + "\n");
     std::string photo = Path("photos/a.jpg");
     WriteAll(photo, "x");
@@ -442,6 +457,7 @@ TEST_F(ComposeRouteTest, CommandThatNeverEndsIsTakenAsOpenAfterTwoSeconds) {
     EXPECT_GE(took, std::chrono::milliseconds(1900));
     EXPECT_LT(took, std::chrono::milliseconds(4000));
     EXPECT_EQ(OutboxMails().size(), 1u) << "the copies stay for the open window";
+    WaitForRecord();
     pid_t stays = std::stoi(ReadAll(Path("call")));
     EXPECT_EQ(kill(stays, SIGTERM), 0);
 }

@@ -112,6 +112,8 @@ protected:
         m_env.Set("XDG_DATA_HOME", Path("data"));
         m_env.Set("TMPDIR", Path("tmp"));
         m_env.Set("XDG_CACHE_HOME", Path("cache"));
+        // No keyring is reached unless a test starts its own: never the user's.
+        m_env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Path("no-bus"));
         ASSERT_TRUE(LoadedProvider().Complete()) << dlerror();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -150,6 +151,34 @@ TEST_F(PhotoJobTest, PhotosPreparedAtOnceMatchPhotosPreparedInTurn) {
     }
 }
 
+// A worker keeps the memory of its photos, counted in the budget, from one
+// job to the next, and gives it back once it has nothing to do.
+TEST_F(PhotoJobTest, WorkersGiveTheirKeptMemoryBackWhenIdle) {
+    std::vector<std::unique_ptr<CPhotoItem>> items;
+    std::vector<std::shared_ptr<CPhotoJob>> jobs;
+    CPhotoWorkers workers(2);
+    for (const std::string& source : m_sources) {
+        items.push_back(std::make_unique<CPhotoItem>(source.c_str(), ""));
+        jobs.push_back(items.back()->StartPrepare(*m_settings));
+        workers.Start(jobs.back());
+    }
+    std::size_t largest = 0;
+    for (const auto& job : jobs) {
+        while (!job->Done.load())
+            workers.WaitForAnyDone(10);
+        largest = std::max(largest, job->HeldBytes);
+    }
+    EXPECT_GT(largest, 0u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (workers.HeldBytes() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(workers.HeldBytes(), 0u) << "idle workers keep nothing";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->FinishPrepare(*jobs[i]))
+            items[i]->DeleteResizedFile();
+    }
+}
+
 TEST_F(PhotoJobTest, ACancelledBatchLeavesNoFileBehind) {
     std::vector<std::unique_ptr<CPhotoItem>> items;
     std::vector<std::shared_ptr<CPhotoJob>> jobs;
@@ -208,7 +237,15 @@ TEST(MemoryBudgetTest, RequestsWaitForRoomAndCancelEndsTheWait) {
     EXPECT_EQ(result.load(), 0);
     EXPECT_EQ(budget.Held(), 90u) << "a cancelled request takes nothing";
 
-    budget.Release(90);
+    EXPECT_FALSE(budget.TryAcquire(11)) << "no room now: nothing taken";
+    EXPECT_TRUE(budget.TryAcquire(10));
+    std::thread waiting([&] { budget.Acquire(5, go); });
+    while (!budget.HasWaiters())
+        std::this_thread::yield();
+    budget.Release(10);
+    waiting.join();
+    EXPECT_FALSE(budget.HasWaiters());
+    budget.Release(95);
     {
         CMemoryBudgetShare share;
         ASSERT_TRUE(share.Take(budget, 1000, go)) << "alone, larger than the budget";

@@ -7,6 +7,8 @@
 #include "res/Resource.h"
 #include "ui/common/UiMessages.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kImageOutMode = 1;
 } // namespace
@@ -19,6 +21,7 @@ MESSAGE_MAP(CPreviewWnd, CWnd){
     On::RButtonUp<&CPreviewWnd::OnRButtonUp>(),
     On::Message<&CPreviewWnd::OnSysCommand>(WM_SYSCOMMAND),
     On::SysKeyDown<&CPreviewWnd::OnSysKeyDown>(),
+    On::KeyDown<&CPreviewWnd::OnKeyDown>(),
     On::Destroy<&CPreviewWnd::OnDestroy>(),
 };
 
@@ -43,7 +46,23 @@ BOOL CPreviewWnd::CreatePreview(CWnd* pOwner, const RECT& rect, bool maximized) 
     DWORD style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
     if (maximized)
         style |= WS_MAXIMIZE;
-    return CreateEx(0, windowClass, "", style, rect, pOwner, 0);
+    return CreateEx(0, windowClass, "", style, FitWorkArea(rect), pOwner, 0);
+}
+
+RECT CPreviewWnd::FitWorkArea(const RECT& rect) {
+    RECT work{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left ||
+        work.bottom <= work.top)
+        return rect;
+    // Room for a caption and sizing borders drawn around the rectangle, as a
+    // window manager draws them outside it.
+    work.right -= 2 * GetSystemMetrics(SM_CXFRAME);
+    work.bottom -= GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    const LONG width = std::max(LONG{1}, std::min(rect.right - rect.left, work.right - work.left));
+    const LONG height = std::max(LONG{1}, std::min(rect.bottom - rect.top, work.bottom - work.top));
+    const LONG left = std::max(work.left, std::min(rect.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(rect.top, work.bottom - height));
+    return RECT{left, top, left + width, top + height};
 }
 
 void CPreviewWnd::ShowFile(const char* path) {
@@ -119,22 +138,34 @@ LRESULT CPreviewWnd::OnSysCommand(WPARAM wParam, LPARAM) {
     return Default();
 }
 
-void CPreviewWnd::OnSysKeyDown(UINT nChar, UINT, UINT) {
-    switch (nChar) {
+bool CPreviewWnd::HandleKey(UINT key) const {
+    switch (key) {
     case VK_ESCAPE:
         PostToOwner(WM_PREVIEW_CLOSE);
-        return;
+        return true;
     case VK_LEFT:
     case VK_UP:
         PostToOwner(WM_PREVIEW_NEXT);
-        return;
+        return true;
     case VK_RIGHT:
     case VK_DOWN:
         PostToOwner(WM_PREVIEW_PREV);
-        return;
+        return true;
     default:
-        Default();
+        return false;
     }
+}
+
+// The keys come as system keys while the window has no focus; once the
+// window manager has given it the focus they are ordinary key presses.
+void CPreviewWnd::OnSysKeyDown(UINT nChar, UINT, UINT) {
+    if (!HandleKey(nChar))
+        Default();
+}
+
+void CPreviewWnd::OnKeyDown(UINT nChar, UINT, UINT) {
+    if (!HandleKey(nChar))
+        Default();
 }
 
 void CPreviewWnd::OnDestroy() {

@@ -29,6 +29,9 @@ public:
     // Where the image is drawn in a client area of the given size: centred, and
     // cut evenly on both sides when it is larger.
     static RECT ImageRect(SIZE client, SIZE image);
+    // A placement rectangle moved and cut so that it lies in the work area
+    // (a remembered or default size larger than this screen).
+    static RECT FitWorkArea(const RECT& rect);
     // The placement the window had when it was destroyed; false while it lives
     // (or never was). The owner reads it when the window went before it could
     // ask, as owned windows go first when their owner is destroyed.
@@ -42,10 +45,13 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point);
     LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
     void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnDestroy();
 
 private:
     void PostToOwner(UINT message) const;
+    // Esc closes, the arrows step; false for any other key.
+    bool HandleKey(UINT key) const;
     void ReleaseImage();
 
     IK5HANDLE m_image = 0;

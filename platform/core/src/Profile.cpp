@@ -32,8 +32,10 @@ struct Batch {
     int depth = 0;
     bool dirty = false;
 };
-std::mutex g_batchMutex;
-std::map<std::string, Batch> g_batches;
+// Outlive objects of default priority, whose destructors may still write a
+// setting when the program ends through exit().
+std::mutex g_batchMutex __attribute__((init_priority(150)));
+std::map<std::string, Batch> g_batches __attribute__((init_priority(150)));
 
 bool ReadWholeFile(const char* path, std::string& out) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);

@@ -380,6 +380,13 @@ static bool TakeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     return false;
 }
 
+// Lets the toolkit deliver its events; they are new input even when this loop
+// runs inside the native delivery of an earlier event.
+static void PumpToolkit(QEventLoop::ProcessEventsFlags flags) {
+    NativeDeliveryPause pause;
+    QCoreApplication::processEvents(flags);
+}
+
 static void Housekeeping() {
     if (DispatchDepth() == 0) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -470,10 +477,10 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         Housekeeping();
         if (TakeMessage(msg, hwnd, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        PumpToolkit(QEventLoop::AllEvents);
         if (TakeMessage(msg, hwnd, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        PumpToolkit(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -486,7 +493,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     if (TakeMessage(msg, hwnd, filterMin, filterMax, remove))
         return TRUE;
     if (!(removeFlags & PM_NOYIELD))
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        PumpToolkit(QEventLoop::AllEvents);
     return TakeMessage(msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
 }
 
@@ -495,7 +502,7 @@ BOOL WaitMessage() {
     MSG m{};
     if (TakeMessage(&m, nullptr, 0, 0, false))
         return TRUE;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    PumpToolkit(QEventLoop::WaitForMoreEvents);
     return TRUE;
 }
 

@@ -220,8 +220,13 @@ bool TranslateMouse(HWND hwnd, Window* w, QWidget* widget, QMouseEvent* me, bool
         client = true;
     } else if (InputBlocked(hwnd)) {
         target = MouseTarget(hwnd);
-        if (!target)
+        if (!target) {
+            // A press on a disabled top-level window (or inside one) brings
+            // forward what disables it, also when the window was active.
+            if (me->type() == QEvent::MouseButtonPress)
+                BringOwnedWindowForward(GetAncestor(hwnd, GA_ROOT));
             return true;
+        }
         // The point lies in the client area of the enabled window; the event
         // belongs to the disabled widget and is never replayed to it.
         client = true;
@@ -360,6 +365,14 @@ bool DeliverNative(QObject* target, QEvent* event) {
 
 bool IsDeliveringNative() {
     return g_delivering > 0;
+}
+
+NativeDeliveryPause::NativeDeliveryPause() : m_saved(g_delivering) {
+    g_delivering = 0;
+}
+
+NativeDeliveryPause::~NativeDeliveryPause() {
+    g_delivering = m_saved;
 }
 
 UINT KeyToVirtualKey(int qtKey, quint32 nativeVirtualKey) {
@@ -516,6 +529,12 @@ bool TranslateEvent(HWND hwnd, QWidget* widget, QEvent* e, bool isClient) {
         if (widget == w->frame && !w->IsChild()) {
             bool active = e->type() == QEvent::WindowActivate;
             SendMessage(hwnd, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+            // The window manager activated a window that a modal dialog or an
+            // owned pop-up keeps disabled (the user clicked it): the window
+            // that disables it comes forward instead, once this event is done.
+            if (active && W(hwnd) && (W(hwnd)->style & WS_DISABLED))
+                QMetaObject::invokeMethod(
+                    qApp, [hwnd] { BringOwnedWindowForward(hwnd); }, Qt::QueuedConnection);
         }
         return false;
     case QEvent::WindowStateChange:

@@ -137,6 +137,16 @@ Window* W(HWND hwnd); // null for an invalid or destroyed handle
 Window* WidgetWindow(const QWidget* widget);
 HWND HandleOf(const QWidget* widget); // the window a widget (or its ancestor) belongs to
 std::vector<HWND> TopLevelWindows();
+// The window flags of a top-level window owned by `owner` (null for none).
+Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags, const QWidget* owner);
+// Gives the window manager a top-level window's size limits from its styles
+// and its minimum tracking size; ResizeTopLevel sizes the window past them
+// (the program may size a window as it likes) and applies them again.
+void ApplySizeHints(Window* w);
+void ResizeTopLevel(Window* w, QSize size);
+// Activates and raises the window that keeps a disabled top-level window
+// disabled (a click on the owner of a modal dialog brings the dialog forward).
+void BringOwnedWindowForward(HWND disabled);
 // Client-area origin of a window inside its frame widget.
 QPoint ClientOrigin(Window* w);
 void LayoutFrame(Window* w);
@@ -192,6 +202,19 @@ POINT CentredPosition(HWND owner, SIZE size);
 // Delivers a toolkit event to a widget past the layer's event filters.
 bool DeliverNative(QObject* target, QEvent* event);
 bool IsDeliveringNative();
+// A message loop that runs inside a natively delivered event (a button's
+// click replayed to its widget opens a modal dialog) pumps new input: while it
+// waits for toolkit events, those must become messages like any others.
+class NativeDeliveryPause {
+public:
+    NativeDeliveryPause();
+    ~NativeDeliveryPause();
+    NativeDeliveryPause(const NativeDeliveryPause&) = delete;
+    NativeDeliveryPause& operator=(const NativeDeliveryPause&) = delete;
+
+private:
+    int m_saved;
+};
 
 // ----- input -------------------------------------------------------------
 void InstallControlFilter(QWidget* widget);

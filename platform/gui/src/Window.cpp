@@ -293,9 +293,16 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
         (w->style & WS_THICKFRAME)) {
         // The user sized the window: the window procedure may correct the
         // rectangle through WM_SIZING, with the edge that moved.
+        // An edge was dragged when it moved and the opposite edge stayed;
+        // when both moved (the manager moved and sized the window at once, or
+        // reported its frame late) the top-left corner is the anchor, so a
+        // correction never pushes the window off the screen.
         QRect now = TopLevelRect(this), was = w->lastFrame;
-        bool left = now.left() != was.left(), top = now.top() != was.top();
         bool right = now.right() != was.right(), bottom = now.bottom() != was.bottom();
+        bool left = now.left() != was.left() && !right;
+        bool top = now.top() != was.top() && !bottom;
+        if (!left && !right && !top && !bottom)
+            right = bottom = true;
         WPARAM side = top      ? (left    ? WMSZ_TOPLEFT
                                   : right ? WMSZ_TOPRIGHT
                                           : WMSZ_TOP)
@@ -369,6 +376,112 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
         p.fillRect(e->rect(), Qt::white);
     else
         p.drawImage(e->rect(), w->surface, e->rect());
+}
+
+// An owned top-level window is a dialog-type window of its owner's widget: only
+// for that type does the toolkit tell the window manager whom the window is
+// transient for, and window managers keep a transient window above its owner.
+Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags, const QWidget* owner) {
+    if (owner && (flags & Qt::WindowType_Mask) == Qt::Window)
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    return flags;
+}
+
+namespace {
+
+// The smallest size the user may give a window with a sizing border: what
+// WM_GETMINMAXINFO gives, and what the window procedure's WM_SIZING makes of
+// a one-pixel rectangle (windows that enforce their minimum while being sized).
+QSize MinimumTrackingSize(Window* w) {
+    HWND h = w->handle;
+    MINMAXINFO mmi{};
+    SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!W(h))
+        return {};
+    QPoint at = w->frame->pos();
+    RECT probe{at.x(), at.y(), at.x() + 1, at.y() + 1};
+    SendMessage(h, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&probe));
+    return QSize(std::max<int>(mmi.ptMinTrackSize.x, probe.right - probe.left),
+                 std::max<int>(mmi.ptMinTrackSize.y, probe.bottom - probe.top))
+        .expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+void ApplySizeHints(Window* w) {
+    // Only a window manager reads them: the offscreen platform has none.
+    if (!w || w->IsChild() || w->control || !w->frame || (w->style & WS_CAPTION) != WS_CAPTION ||
+        w->maximized || w->minimized ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QWidget* f = w->frame;
+    const QSize size = f->size();
+    if (!(w->style & WS_THICKFRAME)) {
+        // No sizing border: the window manager may neither size nor maximise it.
+        f->setMinimumSize(size);
+        f->setMaximumSize(size);
+        return;
+    }
+    QSize minimum = MinimumTrackingSize(w);
+    if (!W(w->handle) || !w->frame)
+        return;
+    // A window the program made smaller than its minimum keeps its size.
+    f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    f->setMinimumSize(minimum.boundedTo(size));
+}
+
+void ResizeTopLevel(Window* w, QSize size) {
+    QWidget* f = w->frame;
+    if (f->minimumSize() != QSize(0, 0))
+        f->setMinimumSize(0, 0);
+    if (f->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+        f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    f->resize(size.expandedTo(QSize(1, 1)));
+    ApplySizeHints(w);
+}
+
+// The window a click on a disabled top-level window brings forward, as
+// Windows does: the innermost enabled, visible window it owns (a modal
+// dialog, a dialog opened from that, a message box, the toolkit's file
+// dialog, an owned pop-up that keeps its owner disabled).
+QWidget* EnabledOwnedWindow(QWidget* frame) {
+    QWidget* best = nullptr;
+    int bestDepth = 0;
+    for (QWidget* c : QApplication::topLevelWidgets()) {
+        // Tool tips, drop-down lists and menus never take the activation.
+        const Qt::WindowType type = c->windowType();
+        if (c == frame || !c->isVisible() || !c->isWindow() || type == Qt::ToolTip ||
+            type == Qt::Popup)
+            continue;
+        // A layer window is enabled by its style (its widget stays enabled);
+        // the toolkit's own dialogs by their widget.
+        QVariant handle = c->property(kHandleProperty);
+        Window* cw =
+            handle.isValid() ? W(reinterpret_cast<HWND>(handle.value<quintptr>())) : nullptr;
+        if (handle.isValid() ? !cw || (cw->style & WS_DISABLED) : !c->isEnabled())
+            continue;
+        int depth = 0;
+        const QWidget* p = c;
+        while (p && p != frame) {
+            p = p->parentWidget();
+            ++depth;
+        }
+        if (p == frame && depth >= bestDepth) {
+            best = c;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+void BringOwnedWindowForward(HWND disabled) {
+    Window* w = W(disabled);
+    if (!w || !w->frame || !(w->style & WS_DISABLED))
+        return;
+    if (QWidget* forward = EnabledOwnedWindow(w->frame)) {
+        forward->raise();
+        forward->activateWindow();
+    }
 }
 
 } // namespace gui
@@ -537,7 +650,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             if (exStyle & WS_EX_TOOLWINDOW)
                 f |= Qt::Tool;
             QWidget* ownerWidget = w->owner && W(w->owner) ? W(w->owner)->frame.data() : nullptr;
-            widget->setParent(ownerWidget, f);
+            widget->setParent(ownerWidget, OwnedWindowFlags(f, ownerWidget));
         }
         widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(h)));
         w->frame = widget;
@@ -571,7 +684,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             if (exStyle & WS_EX_TOPMOST)
                 f |= Qt::WindowStaysOnTopHint;
             QWidget* ownerWidget = w->owner && W(w->owner) ? W(w->owner)->frame.data() : nullptr;
-            frame = new FrameWidget(h, ownerWidget, f);
+            frame = new FrameWidget(h, ownerWidget, OwnedWindowFlags(f, ownerWidget));
             frame->setWindowTitle(ToQt(w->text.c_str()));
         }
         frame->hide();
@@ -997,6 +1110,11 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (!W(hwnd))
         return FALSE;
     QWidget* f = w->frame;
+    if (show && !wasVisible && !w->IsChild()) {
+        ApplySizeHints(w);
+        if (!W(hwnd) || !w->frame)
+            return FALSE;
+    }
     switch (cmdShow) {
     case SW_HIDE:
         w->style &= ~WS_VISIBLE;
@@ -1028,7 +1146,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                 f->showNormal();
                 QRect r = ToQt(w->normalRect);
                 f->move(r.topLeft());
-                f->resize(r.size().expandedTo(QSize(1, 1)));
+                ResizeTopLevel(w, r.size());
             }
         }
         f->show();
@@ -1105,7 +1223,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             f->setGeometry(QRect(pos, size));
         } else {
             f->move(pos);
-            f->resize(size.expandedTo(QSize(1, 1)));
+            ResizeTopLevel(w, size);
             if (!w->maximized && !w->minimized)
                 w->normalRect = ToRect(QRect(pos, size));
         }

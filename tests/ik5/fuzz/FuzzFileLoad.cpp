@@ -2,8 +2,9 @@
 // a fixed file signature (chosen by IK5_FUZZ_FORMAT) so every mutation reaches the decoder
 // under test.
 // The file is written to memory-backed storage and decoded as the program would: information,
-// load, two reduced scales (the deferred JPEG path: a third, and a sixteenth, which a
-// progressive JPEG decodes from its DC scans alone) and a full-size conversion.
+// load, reduced scales (the deferred JPEG path: a third; a quarter, decoded at 1/2; a tenth and
+// a sixteenth, which a progressive JPEG decodes from its low band and DC scans alone) and a
+// full-size conversion.
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,14 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const IK5IMAGE value{image, 0};
         const IK5IMAGE small = IK5Resize(&value, std::max(1, int(record.Width / 3)),
                                          std::max(1, int(record.Height / 3)), 1, nullptr, 0, 0, 0);
-        // A tenth decodes a progressive JPEG at 1/4 from its low band, a sixteenth at 1/8 from
-        // its DC scans.
+        // A quarter decodes a JPEG at 1/2; a tenth decodes a progressive JPEG at 1/4 from its
+        // low band, a sixteenth at 1/8 from its DC scans.
+        const IK5IMAGE quarter =
+            IK5Resize(&value, std::max(1, int(record.Width / 4)),
+                      std::max(1, int(record.Height / 4)), 1, nullptr, 0, 0, 0);
         const IK5IMAGE tenth = IK5Resize(&value, std::max(1, int(record.Width / 10)),
                                          std::max(1, int(record.Height / 10)), 1, nullptr, 0, 0, 0);
         const IK5IMAGE tiny = IK5Resize(&value, std::max(1, int(record.Width / 16)),
                                         std::max(1, int(record.Height / 16)), 1, nullptr, 0, 0, 0);
         const IK5HANDLE full = IK5ConvertColor(image, 24, 1, 0, 0, 0, 0, 0, 0);
         IK5FreeMemory(small.First);
+        IK5FreeMemory(quarter.First);
         IK5FreeMemory(tenth.First);
         IK5FreeMemory(tiny.First);
         IK5FreeMemory(full);

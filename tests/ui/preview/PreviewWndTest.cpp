@@ -1,6 +1,7 @@
 // The preview window, headless: the picture unscaled and centred, cut evenly
 // when it is larger than the window; every step and the close request go
-// through the owner, from the mouse (with the capture) and the system keys.
+// through the owner, from the mouse (with the capture) and the keys, as
+// system keys (no focus) or plain ones (the window manager gave the focus).
 #include "PreviewFixture.h"
 
 namespace uitest {
@@ -20,17 +21,53 @@ TEST_F(PreviewWndTest, ASmallPictureIsCentredOnTheDarkBackground) {
     ASSERT_NE(preview, nullptr);
     CRect client;
     preview->GetClientRect(&client);
-    ASSERT_EQ(client.Size(), CSize(600, 800)) << "the default placement";
+    // The default placement, 600 x 800, fitted into the work area with room
+    // for the caption and borders.
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT fitted = CPreviewWnd::FitWorkArea(RECT{0, 0, 600, 800});
+    ASSERT_EQ(client.Size(), CSize(fitted.right - fitted.left, fitted.bottom - fitted.top));
+    EXPECT_EQ(client.Width(), std::min<LONG>(600, work.right - work.left - 8));
+    EXPECT_EQ(client.Height(), std::min<LONG>(800, work.bottom - work.top - 27));
     EXPECT_EQ(TitleOf(preview), white);
     EXPECT_EQ(preview->GetImageSize().cx, 560);
 
-    // 560 x 373 in 600 x 800 is drawn at (20, 213).
-    EXPECT_EQ(PixelOf(preview, 20, 213), kWhite);
-    EXPECT_EQ(PixelOf(preview, 579, 585), kWhite);
-    for (const CPoint outside : {CPoint(19, 213), CPoint(20, 212), CPoint(580, 585),
-                                 CPoint(579, 586), CPoint(5, 5), CPoint(599, 799)})
+    // 560 x 373 centred: at (20, 213) in 600 x 800.
+    const RECT at = CPreviewWnd::ImageRect(SIZE{client.Width(), client.Height()}, SIZE{560, 373});
+    EXPECT_EQ(PixelOf(preview, at.left, at.top), kWhite);
+    EXPECT_EQ(PixelOf(preview, at.right - 1, at.bottom - 1), kWhite);
+    for (const CPoint outside : {CPoint(at.left - 1, at.top), CPoint(at.left, at.top - 1),
+                                 CPoint(at.right, at.bottom - 1), CPoint(at.right - 1, at.bottom),
+                                 CPoint(5, 5), CPoint(client.Width() - 1, client.Height() - 1)})
         EXPECT_EQ(PixelOf(preview, outside.x, outside.y), kBackground)
             << outside.x << "," << outside.y;
+}
+
+TEST_F(PreviewWndTest, APlacementLargerThanTheWorkAreaIsFittedIntoIt) {
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG room = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    struct Row {
+        const char* name;
+        RECT asked;
+    };
+    const Row rows[] = {
+        {"taller than the screen", RECT{0, 0, 600, work.bottom + 200}},
+        {"off the bottom right",
+         RECT{work.right - 100, work.bottom - 50, work.right + 500, work.bottom + 550}},
+        {"off the top left",
+         RECT{work.left - 300, work.top - 300, work.left + 100, work.top + 100}},
+    };
+    for (const Row& row : rows) {
+        const RECT r = CPreviewWnd::FitWorkArea(row.asked);
+        EXPECT_GE(r.left, work.left) << row.name;
+        EXPECT_GE(r.top, work.top) << row.name;
+        EXPECT_LE(r.right + 2 * GetSystemMetrics(SM_CXFRAME), work.right) << row.name;
+        EXPECT_LE(r.bottom + room, work.bottom) << row.name;
+        EXPECT_GT(r.right - r.left, 0) << row.name;
+    }
+    const RECT fits{work.left + 10, work.top + 10, work.left + 210, work.top + 110};
+    EXPECT_EQ(CPreviewWnd::FitWorkArea(fits), fits) << "a placement that fits is kept";
 }
 
 TEST_F(PreviewWndTest, ALargePictureShowsItsCentreAndMoreWhenTheWindowGrows) {
@@ -38,10 +75,15 @@ TEST_F(PreviewWndTest, ALargePictureShowsItsCentreAndMoreWhenTheWindowGrows) {
     CThumbnailView* view = OpenWithPictures({large});
     CPreviewWnd* preview = DoubleClick(view, 0);
     ASSERT_NE(preview, nullptr);
-    // 200 pixels cut on the left and right, 100 at the top and bottom.
-    EXPECT_EQ(PixelOf(preview, 0, 0), Colour(PositionColour(200, 100)));
-    EXPECT_EQ(PixelOf(preview, 599, 799), Colour(PositionColour(799, 899)));
-    EXPECT_EQ(PixelOf(preview, 300, 400), Colour(PositionColour(500, 500)));
+    // Cut evenly on all sides: 200 pixels on the left and right, 100 at the
+    // top and bottom of a 600 x 800 window.
+    CRect client;
+    preview->GetClientRect(&client);
+    const RECT at = CPreviewWnd::ImageRect(SIZE{client.Width(), client.Height()}, SIZE{1000, 1000});
+    EXPECT_EQ(PixelOf(preview, 0, 0), Colour(PositionColour(-at.left, -at.top)));
+    EXPECT_EQ(PixelOf(preview, client.Width() - 1, client.Height() - 1),
+              Colour(PositionColour(client.Width() - 1 - at.left, client.Height() - 1 - at.top)));
+    EXPECT_EQ(PixelOf(preview, 300, 400), Colour(PositionColour(300 - at.left, 400 - at.top)));
 
     preview->MoveWindow(0, 0, 900, 1000);
     preview->UpdateWindow();
@@ -90,7 +132,8 @@ TEST_P(PreviewCloseTest, GoesThroughTheOwner) {
 INSTANTIATE_TEST_SUITE_P(Ways, PreviewCloseTest,
                          testing::Values(CloseWay{"CloseBox", WM_SYSCOMMAND, SC_CLOSE, 0},
                                          CloseWay{"AltF4", WM_SYSKEYDOWN, VK_F4, LPARAM(1) << 29},
-                                         CloseWay{"EscAsSystemKey", WM_SYSKEYDOWN, VK_ESCAPE, 0}),
+                                         CloseWay{"EscAsSystemKey", WM_SYSKEYDOWN, VK_ESCAPE, 0},
+                                         CloseWay{"EscAsPlainKey", WM_KEYDOWN, VK_ESCAPE, 0}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PreviewWndTest, AMaximizedPreviewIsRememberedWithItsRestoredRectangle) {
@@ -178,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepWay{"AltUpStepsForward", {}, VK_UP, WM_SYSKEYDOWN, 2},
         StepWay{"AltRightStepsBack", {}, VK_RIGHT, WM_SYSKEYDOWN, 0},
         StepWay{"AltDownStepsBack", {}, VK_DOWN, WM_SYSKEYDOWN, 0},
-        StepWay{"APlainArrowKeyDoesNothing", {}, VK_LEFT, WM_KEYDOWN, 1}),
+        StepWay{"APlainLeftStepsForward", {}, VK_LEFT, WM_KEYDOWN, 2},
+        StepWay{"APlainDownStepsBack", {}, VK_DOWN, WM_KEYDOWN, 0},
+        StepWay{"APlainLetterDoesNothing", {}, 'A', WM_KEYDOWN, 1}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PreviewWndTest, ThePreviewWindowTakesNoDoubleClicks) {
