@@ -83,7 +83,8 @@ bool CAddressHistory::SaveToFile() {
     }
     const CString path = FilePath();
     if (ok)
-        ok = WriteFileAtomically(path, bytes.Bytes().data(), bytes.Bytes().size()) != FALSE;
+        ok = WriteFileAtomically(path, bytes.Bytes().data(), bytes.Bytes().size(),
+                                 kPrivateFileMode) != FALSE;
     if (!ok)
         ReportSaveFailure(kHistoryNotSaved, path);
     DeleteAll();

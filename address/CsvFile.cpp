@@ -133,5 +133,5 @@ bool CCsvFile::SaveRows(const char* path, const std::vector<CStringArray>& rows,
         line.insert(line.size() - 1, 1, '\r');
         bytes += line;
     }
-    return WriteFileAtomically(path, bytes.data(), bytes.size()) != FALSE;
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), kPrivateFileMode) != FALSE;
 }

@@ -1,18 +1,23 @@
 #include "app/OpenWith.h"
 
 #include "FrameWnd.h"
+#include "WinBase.h"
 #include "doc/QuillsnapDoc.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace OpenWith {
 
 namespace {
 
-// How long a second copy waits for the running one to take its paths.
+// How long a second copy waits for the running one to listen and to take its paths, and how
+// often it knocks meanwhile.
 constexpr DWORD kHandOverTimeout = 5000;
+constexpr int kRetryInterval = 50;
 constexpr const char* kReceiverClass = "QuillsnapOpenWith";
 
 // Queued paths are looked at again this often while a modal dialog keeps them waiting.
@@ -151,14 +156,25 @@ void StopReceiving() {
     g_frame = nullptr;
 }
 
-bool HandToRunningCopy(const std::vector<CString>& paths) {
+bool HandToRunningCopy(const std::vector<CString>& paths, HANDLE runningLock) {
     const std::string block = Pack(paths);
     COPYDATASTRUCT data{};
     data.dwData = kCopyDataPaths;
     data.cbData = static_cast<DWORD>(block.size());
     data.lpData = const_cast<char*>(block.data());
-    LRESULT taken = 0;
-    return SendCopyDataToInstance(kInstanceName, &data, kHandOverTimeout, &taken) && taken != 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverTimeout);
+    for (;;) {
+        LRESULT taken = 0;
+        if (SendCopyDataToInstance(kInstanceName, &data, kHandOverTimeout, &taken))
+            return taken != 0;
+        // Nobody listens yet: the running copy is still starting, or has just ended.
+        if (runningLock && WaitForSingleObject(runningLock, 0) == WAIT_OBJECT_0)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRetryInterval));
+    }
 }
 
 } // namespace OpenWith

@@ -34,7 +34,10 @@ bool ReceiveFromOtherCopies(CFrameWnd* frame);
 // message loop runs and no modal dialog is open. False when there is nothing to queue.
 bool AddLater(const std::vector<CString>& paths);
 void StopReceiving();
-// Hands the paths to the running copy; true when it took them.
-bool HandToRunningCopy(const std::vector<CString>& paths);
+// Hands the paths to the running copy; true when it took them. A copy that is still starting
+// does not listen yet: the hand-over is tried again for a few seconds. With runningLock (the
+// single-instance mutex this copy did not get), the trying ends false as soon as this copy
+// takes the lock, the other one having ended meanwhile.
+bool HandToRunningCopy(const std::vector<CString>& paths, HANDLE runningLock = nullptr);
 
 } // namespace OpenWith

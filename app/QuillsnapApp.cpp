@@ -2,6 +2,7 @@
 
 #include "DocTemplate.h"
 #include "MessageMapEntries.h"
+#include "WinBase.h"
 #include "WinReg.h"
 #include "app/AboutDlg.h"
 #include "app/MailerCommand.h"
@@ -33,6 +34,12 @@ constexpr const char* kNoMapiMessage =
     "メールソフトをインストールして既定のメールソフトに設定するか、"
     "~/.config/quillsnap/mail.ini に sendmail 互換のプログラムを設定してください。";
 constexpr const char* kMailerFailedMessage = "メーラーの起動が出来ません。";
+// The private folder (lock, "Open with" socket, temporary photos) cannot be had.
+constexpr const char* kNoPrivateFolderMessage =
+    "作業用フォルダ %s を使用できないため、Quillsnap を起動できません。";
+constexpr const char* kStandInFolderMessage =
+    "作業用フォルダ %s は他のユーザーが使用しているため、別のフォルダで起動します。\n"
+    "このため、続けて起動した Quillsnap は、起動中の Quillsnap に写真を渡せません。";
 
 HWND MainWindowHandle() {
     CWnd* main = AfxGetMainWnd();
@@ -83,14 +90,30 @@ BOOL CQuillsnapApp::InitInstance() {
     const std::vector<CString> openWith = OpenWith::PathsFromArguments(m_argc, m_argv);
 
     m_mutex = CreateMutex(nullptr, FALSE, "Quillsnap");
-    if (!m_mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Another copy runs: it takes our photos, and we end silently.
-        if (m_mutex && !openWith.empty())
-            OpenWith::HandToRunningCopy(openWith);
+    if (!m_mutex) {
+        const CString folder = GetPrivateFolder();
+        CString text;
+        text.Format(kNoPrivateFolderMessage,
+                    (folder.IsEmpty() ? UsualPrivateFolder() : folder).GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         return FALSE;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Another copy runs, or is still starting: it takes our photos, and we end silently.
+        // Should it end before it listens, this copy runs in its place.
+        if (openWith.empty() || OpenWith::HandToRunningCopy(openWith, m_mutex) ||
+            WaitForSingleObject(m_mutex, 0) != WAIT_OBJECT_0)
+            return FALSE;
     }
     WaitForSingleObject(m_mutex, INFINITE);
     m_ownsMutex = true;
+    if (PrivateFolderIsStandIn()) {
+        // The usual private folder is someone else's: this copy has one of its own, where a
+        // second copy cannot find it. Said once, at start.
+        CString text;
+        text.Format(kStandInFolderMessage, UsualPrivateFolder().GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    }
 
     if (!IsSimpleMapiAvailable()) {
         AfxMessageBox(kNoMapiMessage, MB_OK | MB_ICONWARNING);

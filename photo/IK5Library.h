@@ -18,7 +18,8 @@
     X(JpegFileSave, FILE_)                                                                         \
     X(FreeMemory, COM)                                                                             \
     X(ImageOut, PRINT)                                                                             \
-    X(GetImageType, COM)
+    X(GetImageType, COM)                                                                           \
+    X(SetPixelLimit, COM)
 
 struct IK5EntryPoints {
 #define IK5_ENTRY_MEMBER(name, library) IK5##name##Fn* name = nullptr;

@@ -6,6 +6,7 @@
 #include "settings/PathUtil.h"
 #include "settings/SetupInfo.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -101,6 +102,8 @@ CString CPhotoItem::ChooseResizedPath(const CString& folder, const CString& stem
 
 std::shared_ptr<CPhotoJob> CPhotoItem::MakeJob(const CSetupInfo& settings,
                                                const CString& folder) const {
+    // The library refuses a photo larger than the settings allow before decoding it.
+    IK5SetPixelLimit(settings.MaxMegapixels);
     auto job = std::make_shared<CPhotoJob>();
     job->SourcePath = std::string(Source.Path);
     job->WorkPath = MakeWorkFilePath(std::string(folder));
@@ -130,25 +133,33 @@ bool CPhotoItem::FinishPrepare(CPhotoJob& job) {
     Resized.Path = ChooseResizedPath(m_pendingFolder, m_pendingStem, m_pendingOverwrite);
     m_heldPath = Resized.Path;
     HeldPaths().insert(std::string(m_heldPath));
-    return TakeJobResult(job);
+    return TakeJobResult(job, m_pendingOverwrite);
 }
 
-bool CPhotoItem::TakeJobResult(CPhotoJob& job) {
+bool CPhotoItem::TakeJobResult(CPhotoJob& job, bool replace) {
     Resized.Width = job.ResizedWidth;
     Resized.Height = job.ResizedHeight;
-    // The work file replaces an existing file of that name: only the Resize
-    // folder's own stale results are ever chosen so (ChooseResizedPath).
-    std::error_code error;
-    if (job.Written)
-        std::filesystem::rename(job.WorkPath, std::string(Resized.Path), error);
-    if (job.Written && !error)
+    // The work file replaces an existing file of that name only where that is
+    // the rule (the Resize folder's own stale results, ChooseResizedPath) or the
+    // name is the item's own (a rotation); a file that appeared at a chosen free
+    // name meanwhile is kept, and the next free name taken.
+    bool moved = false;
+    for (int attempt = 0; job.Written && !moved; ++attempt) {
+        moved = job.MoveWorkFileTo(std::string(Resized.Path), replace);
+        if (moved || errno != EEXIST || replace || attempt >= 100)
+            break;
+        ForgetResizedPath();
+        Resized.Path = ChooseResizedPath(m_pendingFolder, m_pendingStem, false);
+        m_heldPath = Resized.Path;
+        HeldPaths().insert(std::string(m_heldPath));
+    }
+    if (moved)
         FlushFolderOf(Resized.Path); // the new name reaches the disk with its folder
-    if (!job.Written || error) {
+    if (!moved) {
         job.DiscardWorkFile();
         ForgetResizedPath();
         return false;
     }
-    job.WorkPath.clear(); // the file is the item's now
     Resized.Size = job.ResizedSize;
     ThumbnailWidth = job.ThumbnailWidth;
     ThumbnailHeight = job.ThumbnailHeight;
@@ -193,5 +204,5 @@ bool CPhotoItem::MakeResizedFile(const CSetupInfo& settings, CProgressReport* pr
     job->Info.FileSize = Source.Size;
     job->ReportTo = progress;
     RunPhotoJob(*job);
-    return TakeJobResult(*job);
+    return TakeJobResult(*job, true); // the item's own name, kept by a rotation
 }

@@ -61,8 +61,9 @@ private:
     void ReleaseThumbnail();
     void ForgetResizedPath();
     std::shared_ptr<CPhotoJob> MakeJob(const CSetupInfo& settings, const CString& folder) const;
-    // Takes a finished job's results into the item, the work file renamed to Resized.Path.
-    bool TakeJobResult(CPhotoJob& job);
+    // Takes a finished job's results into the item, the work file renamed to Resized.Path
+    // (replacing a file there only when replace is set).
+    bool TakeJobResult(CPhotoJob& job, bool replace);
 
     // Resized.Path as this item holds it, so that no two items write one file,
     // and the source path as registered, so that no resized file replaces it.

@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -76,15 +81,11 @@ bool IsJpegType(int typeCode) {
     return typeCode == IK5_TYPE_JPEG || typeCode == IK5_TYPE_JPEG_PROGRESSIVE;
 }
 
-int FileSizeOf(const std::string& path) {
-    IK5FILEINFO info{};
-    if (IK5FileType(path.c_str(), 0, &info))
-        return info.FileSize;
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error)
+int FileSizeOf(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
         return 0;
-    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+    return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(st.st_size);
 }
 
 void MakeThumbnail(CPhotoJob& job, const IK5IMAGE& image) {
@@ -95,18 +96,32 @@ void MakeThumbnail(CPhotoJob& job, const IK5IMAGE& image) {
                               IK5_RESIZE_HIGH_QUALITY, nullptr, 0, 0, 0);
 }
 
-// The work file is its owner's only (a resized photo, or the untouched original with its EXIF
-// and GPS data, is as private as in the user's temporary folder on Windows), and its bytes are
-// on the disk before it gets its name.
-bool MakePrivateAndDurable(const std::string& path) {
-    if (::chmod(path.c_str(), 0600) != 0)
+// Copies the source file's bytes into the work file (the "original image"), and puts them on
+// the disk before the file gets its name.
+bool CopyIntoWorkFile(const char* source, int out) {
+    const int in = ::open(source, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    bool ok = ::ftruncate(out, 0) == 0;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else
+                ok = w < 0 && errno == EINTR;
+        }
+    }
+    ::close(in);
+    return ok && ::fsync(out) == 0;
 }
 
 // What preparing a photo holds at its peak, roughly: the file, read whole; a
@@ -156,12 +171,9 @@ bool MakeWorkFile(CPhotoJob& job) {
     const bool quarterTurn = job.Rotation == 1 || job.Rotation == 3;
 
     if (s.OriginalImage && IsJpegType(job.Info.TypeCode) && job.Rotation == 0) {
-        std::error_code error;
-        const bool copied =
-            fs::copy_file(source, job.WorkPath, fs::copy_options::overwrite_existing, error) &&
-            !error && MakePrivateAndDurable(job.WorkPath);
+        const bool copied = CopyIntoWorkFile(source, job.WorkFileDescriptor());
         if (copied) {
-            job.ResizedSize = FileSizeOf(job.WorkPath);
+            job.ResizedSize = FileSizeOf(job.WorkFileDescriptor());
             MakeThumbnail(job, decoded);
         }
         ReleaseImage(decoded);
@@ -188,9 +200,9 @@ bool MakeWorkFile(CPhotoJob& job) {
     const bool written = image.First &&
                          IK5JpegFileSave(job.WorkPath.c_str(), image.First, 0, s.Quality * 10, 0,
                                          "", EncodeProgress, 0, 0, 0) &&
-                         MakePrivateAndDurable(job.WorkPath);
+                         job.AdoptWorkFile();
     if (written) {
-        job.ResizedSize = FileSizeOf(job.WorkPath);
+        job.ResizedSize = FileSizeOf(job.WorkFileDescriptor());
         MakeThumbnail(job, image);
     }
     ReleaseImage(image);
@@ -211,10 +223,77 @@ IK5IMAGE CPhotoJob::TakeThumbnail() {
 }
 
 void CPhotoJob::DiscardWorkFile() {
+    if (!WorkPath.empty() && IsWorkFileAtPath())
+        ::unlink(WorkPath.c_str());
+    CloseWorkFile();
+}
+
+void CPhotoJob::CloseWorkFile() {
+    if (m_workFd >= 0)
+        ::close(m_workFd);
+    m_workFd = -1;
+}
+
+bool CPhotoJob::IsWorkFileAtPath() const {
+    struct stat mine {
+    }, there{};
+    return m_workFd >= 0 && ::fstat(m_workFd, &mine) == 0 &&
+           ::lstat(WorkPath.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+           mine.st_ino == there.st_ino;
+}
+
+bool CPhotoJob::CreateWorkFile() {
+    CloseWorkFile();
     if (WorkPath.empty())
-        return;
-    std::error_code error;
-    fs::remove(WorkPath, error);
+        return false;
+    const std::string folder = WorkPath.substr(0, WorkPath.rfind('/') + 1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (attempt > 0)
+            WorkPath = MakeWorkFilePath(folder);
+        m_workFd =
+            ::open(WorkPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_workFd >= 0 || errno != EEXIST)
+            break;
+    }
+    return m_workFd >= 0;
+}
+
+bool CPhotoJob::AdoptWorkFile() {
+    // The imaging library writes its file beside the name and renames it over the one
+    // this job made; the file now at the name must be that one: a regular file of ours
+    // with no other name.
+    const int fd = ::open(WorkPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || ::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+        ::close(fd);
+        return false;
+    }
+    CloseWorkFile();
+    m_workFd = fd;
+    return true;
+}
+
+bool CPhotoJob::MoveWorkFileTo(const std::string& path, bool replace) {
+    if (!IsWorkFileAtPath()) {
+        errno = ENOENT;
+        return false;
+    }
+    bool moved = ::renameat2(AT_FDCWD, WorkPath.c_str(), AT_FDCWD, path.c_str(),
+                             replace ? 0 : RENAME_NOREPLACE) == 0;
+    if (!moved && !replace && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a new link fails on a taken name.
+        moved = ::link(WorkPath.c_str(), path.c_str()) == 0;
+        if (moved)
+            ::unlink(WorkPath.c_str());
+    }
+    if (!moved)
+        return false;
+    WorkPath.clear();
+    CloseWorkFile();
+    return true;
 }
 
 namespace {
@@ -258,7 +337,7 @@ void RunPhotoJob(CPhotoJob& job, std::size_t* kept) {
     if (cancelled) {
         job.Written = false; // cancelled while waiting: fails as a cancelled pipeline does
     } else if (job.InfoRead) {
-        job.Written = MakeWorkFile(job);
+        job.Written = job.CreateWorkFile() && MakeWorkFile(job);
         // A pipeline that failed half-way leaves nothing behind.
         if (!job.Written)
             job.DiscardWorkFile();
@@ -267,11 +346,34 @@ void RunPhotoJob(CPhotoJob& job, std::size_t* kept) {
 }
 
 std::string MakeWorkFilePath(const std::string& folder) {
+    unsigned char random[12] = {};
+    std::size_t filled = 0;
+    while (filled < sizeof random) {
+        const ssize_t n = ::getrandom(random + filled, sizeof random - filled, 0);
+        if (n > 0)
+            filled += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            break;
+    }
     static std::atomic<unsigned> counter{0};
+    if (filled < sizeof random) {
+        // No random bytes to be had: still a name of its own, and the exclusive
+        // creation keeps a planted file or link from being used.
+        const unsigned long long mix =
+            (static_cast<unsigned long long>(::getpid()) << 32) ^
+            counter.fetch_add(1, std::memory_order_relaxed) ^
+            static_cast<unsigned long long>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+        std::memcpy(random, &mix, sizeof mix);
+    }
+    static const char* hex = "0123456789abcdef";
     std::string path = folder;
     if (path.empty() || path.back() != '/')
         path += '/';
-    path += ".quillsnap-" + std::to_string(::getpid()) + "-" +
-            std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
-    return path;
+    path += ".quillsnap-";
+    for (unsigned char c : random) {
+        path += hex[c >> 4];
+        path += hex[c & 15];
+    }
+    return path + ".part";
 }

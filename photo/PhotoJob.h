@@ -26,7 +26,8 @@ public:
 
     // Input, set before the job runs.
     std::string SourcePath;
-    // The file the job writes; the item renames it to its resized path.
+    // The file the job writes; the item renames it to its resized path. The job
+    // makes it itself, under this name or a fresh one when the name is taken.
     std::string WorkPath;
     int Rotation = 0;
     // Read the source file's information first (a new photo), or take it as given.
@@ -61,8 +62,26 @@ public:
 
     // Gives the thumbnail to the caller; the job no longer frees it.
     IK5IMAGE TakeThumbnail();
-    // Deletes the work file if it is there.
+    // Deletes the work file if it is there and still the job's own file.
     void DiscardWorkFile();
+
+    // Makes the work file: a new file (never an existing one, never through a
+    // link) that only the user can read. False when none can be made.
+    bool CreateWorkFile();
+    // Takes the written file at WorkPath as the work file when it is a file of
+    // the user's own that nobody else links to; makes it private and durable.
+    bool AdoptWorkFile();
+    // The work file open for writing (after CreateWorkFile), or -1.
+    int WorkFileDescriptor() const { return m_workFd; }
+    // Renames the work file to path, replacing a file there only when replace
+    // is set (else errno is EEXIST when the name is taken). Only the job's own
+    // file is renamed: a file put at WorkPath by someone else fails.
+    bool MoveWorkFileTo(const std::string& path, bool replace);
+
+private:
+    bool IsWorkFileAtPath() const;
+    void CloseWorkFile();
+    int m_workFd = -1;
 };
 
 // Runs the whole pipeline of job on the calling thread. kept, when given, is
@@ -71,5 +90,6 @@ public:
 // leaves it held (the worker gives it back when it idles).
 void RunPhotoJob(CPhotoJob& job, std::size_t* kept = nullptr);
 
-// A name for a work file in folder that no other job of this process uses.
+// A name for a work file in folder that nobody can guess: a random part, so
+// that no one else can put a file or a link there before the job makes it.
 std::string MakeWorkFilePath(const std::string& folder);

@@ -11,6 +11,7 @@
 namespace {
 const char kSignature[] = "Signature";
 const char kNoteFont[] = "NoteFont";
+constexpr int kDefaultMaxMegapixels = 100;
 
 // One row per key of the "Setup" section, in the order Save writes them: the key, how its
 // value is read, the field and the default. Flags read as 0 or 1; numbers as stored.
@@ -82,6 +83,10 @@ void CSetupInfo::Load() {
             break;
         }
     }
+
+    MaxMegapixels = ReadProfileNumber(kSetup, "MaxMegapixels", kDefaultMaxMegapixels, IniFilePath);
+    if (MaxMegapixels <= 0)
+        MaxMegapixels = kDefaultMaxMegapixels;
 
     // The signature: one key per line, each stored behind an apostrophe so that
     // leading blanks and empty lines survive the profile functions' trimming.

@@ -59,6 +59,10 @@ public:
     BOOL MapiAddressBook = 0;
     LOGFONT NoteFont{};
     HFONT NoteFontObject = nullptr;
+    // The largest photo, in millions of pixels, that is decoded ("MaxMegapixels", default 100;
+    // set by hand in the file for huge panoramas; never written by Save). A file claiming
+    // more is refused before decoding: a few bytes can claim a gigabyte of pixels.
+    int MaxMegapixels = 0;
 
 private:
     void CreateNoteFontObject();

@@ -122,5 +122,8 @@ using IK5JpegFileSaveFn = BOOL(LPCSTR path, IK5HANDLE image, int flags, int qual
 using IK5FreeMemoryFn = BOOL(IK5HANDLE image);
 using IK5ImageOutFn = BOOL(HDC dc, IK5HANDLE image, const RECT* destination, int mode);
 using IK5GetImageTypeFn = BOOL(IK5HANDLE image, IK5IMAGEINFO* info);
+// The largest image, in millions of pixels, that the library decodes or makes; a file that
+// claims more is refused before anything is allocated. 0 or less restores the default (100).
+using IK5SetPixelLimitFn = BOOL(LONG megapixels);
 
 } // extern "C"

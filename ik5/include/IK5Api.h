@@ -15,5 +15,6 @@ IK5JpegFileSaveFn IK5JpegFileSave;
 IK5FreeMemoryFn IK5FreeMemory;
 IK5ImageOutFn IK5ImageOut;
 IK5GetImageTypeFn IK5GetImageType;
+IK5SetPixelLimitFn IK5SetPixelLimit;
 void IK5SetDrawProc(IK5DrawProc draw);
 }

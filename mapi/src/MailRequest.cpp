@@ -108,10 +108,12 @@ std::string BodyText(const char* text) {
 
 std::string AttachmentName(const char* path, const char* fileName) {
     std::string name = fileName ? std::string(fileName) : std::string();
+    // Folders are cut at '/' only: a backslash is a character of a file name here, and a
+    // name such as "a\b.jpg" keeps it.
     auto lastPart = [](std::string s) {
-        while (!s.empty() && (s.back() == '/' || s.back() == '\\'))
+        while (!s.empty() && s.back() == '/')
             s.pop_back();
-        size_t slash = s.find_last_of("/\\");
+        size_t slash = s.rfind('/');
         return slash == std::string::npos ? s : s.substr(slash + 1);
     };
     name = lastPart(name);

@@ -3,10 +3,13 @@
 #include "TempDir.h"
 #include "WinBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -220,4 +223,40 @@ TEST(File, KilledWhileReplacingLeavesTheOldOrTheNewFile) {
         std::string now = TempDir::ReadBytes(path);
         EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
     }
+}
+
+// A replacement killed half-way leaves its "NAME.tmp-XXXXXXXX" file; the next replacement of
+// that name removes it, and only it: not a file another writer still holds, not one just
+// made, not another file's, not one that merely looks alike.
+TEST(File, LeftoversOfKilledReplacementsGoAtTheNextOne) {
+    TempDir dir;
+    const std::string path = dir / "AddressBook.csv";
+    auto make = [&](const std::string& name, bool old) {
+        TempDir::WriteBytes(dir / name, "partial");
+        if (old) {
+            const timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            ::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0);
+        }
+    };
+    make("AddressBook.csv.tmp-k3j9x0qa", true);
+    make("AddressBook.csv.tmp-held0000", true);
+    make("AddressBook.csv.tmp-justnow1", false);
+    make("Other.csv.tmp-k3j9x0qa", true);
+    make("AddressBook.csv.tmp-K3J9X0QA", true);
+    make("AddressBook.csv.tmp-k3j9x0qa1", true);
+    make("AddressBook.csv.bak", true);
+    const int held = ::open((dir / "AddressBook.csv.tmp-held0000").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), "rows", 4));
+    ::close(held);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "AddressBook.csv", "AddressBook.csv.bak", "AddressBook.csv.tmp-K3J9X0QA",
+                         "AddressBook.csv.tmp-held0000", "AddressBook.csv.tmp-justnow1",
+                         "AddressBook.csv.tmp-k3j9x0qa1", "Other.csv.tmp-k3j9x0qa"}));
 }

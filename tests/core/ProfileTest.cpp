@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string Read(const std::string& file, const char* section, const char* key,
@@ -245,4 +247,28 @@ TEST(Profile, WriteBatchCommitsOnceAsOneReplacement) {
     EXPECT_FALSE(batch.Commit());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(TempDir::ReadBytes(held), "[S]\r\nK=old\r\n");
+}
+
+// The settings file as people keep it: a link to where a dotfile manager keeps the file is
+// written through and stays a link; the file is the user's alone, however it was made; two
+// byte order marks at its start read as one and keep meaning the same after a write.
+TEST(Profile, LinkedSettingsStayLinkedPrivateAndReadAlike) {
+    TempDir dir, dotfiles;
+    const std::string ini = dir / "Quillsnap.ini", kept = dotfiles / "Quillsnap.ini";
+    TempDir::WriteBytes(kept, "\xEF\xBB\xBF\xEF\xBB\xBF[Setup]\r\nWidth=640\r\n");
+    ::chmod(kept.c_str(), 0644);
+    ASSERT_EQ(::symlink(kept.c_str(), ini.c_str()), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Width", 0, ini.c_str()), 640u);
+    ASSERT_TRUE(WritePrivateProfileString("Setup", "Height", "480", ini.c_str()));
+    EXPECT_TRUE(std::filesystem::is_symlink(ini)) << "the link was replaced by a file";
+    EXPECT_EQ(TempDir::ReadBytes(kept), "[Setup]\r\nWidth=640\r\nHeight=480\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Width", 0, ini.c_str()), 640u);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string fresh = dir / "new.ini";
+    ASSERT_TRUE(WritePrivateProfileString("Setup", "Width", "1", fresh.c_str()));
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,4 +321,48 @@ TEST(WinBase, AnotherUserCannotReadTheTemporaryFolder) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user read a private file";
+}
+
+// With no runtime folder, the private folder's usual name in /tmp can be taken by another user
+// (here a link planted there, in a /tmp of the test's own): the process gets a stand-in folder
+// of its own, says so, and the stand-in goes with everything in it when the process ends.
+TEST(WinBase, AStandInPrivateFolderIsSaidAndRemovedAtExit) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+            _exit(77);
+        unsetenv("XDG_RUNTIME_DIR");
+        const std::string usual = "/tmp/quillsnap-" + std::to_string(::geteuid());
+        if (::symlink("/nowhere", usual.c_str()) != 0)
+            _exit(2);
+        const pid_t process = fork();
+        if (process == 0) {
+            if (PrivateFolderIsStandIn())
+                _exit(3);
+            const std::string folder(GetPrivateFolder());
+            const bool standIn = PrivateFolderIsStandIn() && folder.rfind(usual + "-", 0) == 0;
+            HANDLE lock = CreateMutex(nullptr, FALSE, "StandIn");
+            const bool written =
+                WriteFileAtomically((folder + "photo.jpg").c_str(), "jpeg", 4, 0600);
+            std::exit(standIn && lock && written && std::string(UsualPrivateFolder()) == usual + "/"
+                          ? 0
+                          : 4);
+        }
+        int status = 0;
+        ::waitpid(process, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
+        int left = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+            left += entry.path() != usual;
+        _exit(left == 0 ? 0 : 6);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "needs a mount namespace of its own (root)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: said before, 4: no stand-in, 6: left behind";
 }

@@ -1,9 +1,9 @@
 // libFuzzer target for the address book's CSV reader and writer: any line parses, and
 // any fields written with quotes read back as the same number of fields, on one line,
 // in a file that stays UTF-8.
-#include "CsvFile.h"
 #include "FuzzSupport.h"
 #include "TextCodec.h"
+#include "address/CsvFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

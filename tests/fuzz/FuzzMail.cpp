@@ -1,6 +1,7 @@
 // libFuzzer target for the mail request and the MIME composer: any Simple MAPI message
 // is either refused or becomes a message that parses, carries only our headers, each
-// once, and gives back its recipients; its mailto URI decodes back to the request.
+// once, and gives back its recipients (display names word for word); its mailto URI decodes back to
+// the request (each recipient as its address or "Name" <address>).
 #include "ComposeRoute.h"
 #include "FuzzSupport.h"
 #include "MailRequest.h"
@@ -28,6 +29,22 @@ std::string FoldDomain(const std::string& address) {
     return result;
 }
 
+// Blanks in a display name are folding white space in the header: a run of them may come
+// back as one blank or a fold, and blanks at either end are not kept.
+std::string Words(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 Pairs Addresses(GMimeMessage* message, GMimeAddressType type) {
     Pairs result;
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
@@ -35,8 +52,8 @@ Pairs Addresses(GMimeMessage* message, GMimeAddressType type) {
         InternetAddress* a = internet_address_list_get_address(list, i);
         FUZZ_CHECK(INTERNET_ADDRESS_IS_MAILBOX(a));
         const char* name = internet_address_get_name(a);
-        result.emplace_back(name ? name : "", FoldDomain(internet_address_mailbox_get_addr(
-                                                  INTERNET_ADDRESS_MAILBOX(a))));
+        result.emplace_back(Words(name ? name : ""), FoldDomain(internet_address_mailbox_get_addr(
+                                                         INTERNET_ADDRESS_MAILBOX(a))));
     }
     return result;
 }
@@ -66,6 +83,19 @@ std::vector<std::string> Split(const std::string& s, char c) {
             return parts;
         start = at + 1;
     }
+}
+
+// A recipient in the URI is its address, or "Name" <address> with a name that has
+// no quote of its own.
+bool IsRecipientOf(const std::string& recipient, const std::string& address) {
+    if (recipient == address)
+        return true;
+    const std::string tail = "\" <" + address + ">";
+    if (recipient.size() < tail.size() + 2 || recipient.front() != '"' ||
+        recipient.compare(recipient.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string name = recipient.substr(1, recipient.size() - tail.size() - 1);
+    return name.find('"') == std::string::npos && !name.empty();
 }
 
 void CheckMailto(const qsmapi::MailRequest& request) {
@@ -99,7 +129,13 @@ void CheckMailto(const qsmapi::MailRequest& request) {
                  : r.RecipClass == MAPI_BCC ? "bcc"
                                             : "to"]
             .push_back(r.Address);
-    FUZZ_CHECK(lists == expected);
+    FUZZ_CHECK(lists.size() == expected.size());
+    for (const auto& [key, addresses] : expected) {
+        const std::vector<std::string>& got = lists[key];
+        FUZZ_CHECK(got.size() == addresses.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            FUZZ_CHECK(IsRecipientOf(got[i], addresses[i]));
+    }
     FUZZ_CHECK(subject == request.Subject);
     std::string crlf;
     for (char c : request.Body)
@@ -180,17 +216,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::map<ULONG, Pairs> expected;
     for (const auto& r : request.Recipients)
-        expected[r.RecipClass].emplace_back(r.Name, FoldDomain(r.Address));
-    if (Addresses(parsed, GMIME_ADDRESS_TYPE_TO) != expected[MAPI_TO]) {
-        for (const auto& [name, address] : Addresses(parsed, GMIME_ADDRESS_TYPE_TO))
-            std::fprintf(stderr, "parsed   [%s] <%s>\n", name.c_str(), address.c_str());
-        for (const auto& [name, address] : expected[MAPI_TO])
-            std::fprintf(stderr, "expected [%s] <%s>\n", name.c_str(), address.c_str());
-        std::fprintf(stderr, "%s\n", text.substr(0, text.find("\n\n")).c_str());
+        expected[r.RecipClass].emplace_back(Words(r.Name), FoldDomain(r.Address));
+    const std::pair<GMimeAddressType, ULONG> classes[] = {{GMIME_ADDRESS_TYPE_TO, MAPI_TO},
+                                                          {GMIME_ADDRESS_TYPE_CC, MAPI_CC},
+                                                          {GMIME_ADDRESS_TYPE_BCC, MAPI_BCC}};
+    for (const auto& [type, recipClass] : classes) {
+        if (Addresses(parsed, type) != expected[recipClass]) {
+            for (const auto& [name, address] : Addresses(parsed, type))
+                std::fprintf(stderr, "parsed   [%s] <%s>\n", name.c_str(), address.c_str());
+            for (const auto& [name, address] : expected[recipClass])
+                std::fprintf(stderr, "expected [%s] <%s>\n", name.c_str(), address.c_str());
+            std::fprintf(stderr, "%s\n", text.substr(0, text.find("\n\n")).c_str());
+        }
+        FUZZ_CHECK(Addresses(parsed, type) == expected[recipClass]);
     }
-    FUZZ_CHECK(Addresses(parsed, GMIME_ADDRESS_TYPE_TO) == expected[MAPI_TO]);
-    FUZZ_CHECK(Addresses(parsed, GMIME_ADDRESS_TYPE_CC) == expected[MAPI_CC]);
-    FUZZ_CHECK(Addresses(parsed, GMIME_ADDRESS_TYPE_BCC) == expected[MAPI_BCC]);
     g_object_unref(parsed);
     g_object_unref(parser);
     g_object_unref(stream);

@@ -385,3 +385,135 @@ TEST(Ik5BadFiles, MissingPathsAndNullArguments) {
 }
 
 } // namespace
+
+// Decompression bombs: a few dozen bytes that claim a picture of hundreds of millions of pixels
+// (18000 x 18000 is 0.97 GB of RGB). Each is refused by its header, before anything is decoded
+// or allocated, with the default limit of 100 million pixels.
+namespace {
+
+void PutLe16(std::vector<std::uint8_t>& b, int v) {
+    b.push_back(std::uint8_t(v & 0xFF));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void PutBe32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(std::uint8_t(v >> shift));
+}
+std::uint32_t Crc32(const std::uint8_t* d, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= d[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+// A PNG chunk with its length and checksum.
+void PutPngChunk(std::vector<std::uint8_t>& b, const char* type,
+                 const std::vector<std::uint8_t>& data) {
+    PutBe32(b, std::uint32_t(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    b.insert(b.end(), body.begin(), body.end());
+    PutBe32(b, Crc32(body.data(), body.size()));
+}
+
+// A GIF whose logical screen is width x height, with one frame of frameWidth x frameHeight.
+std::vector<std::uint8_t> GifBomb(int width, int height, int frameWidth, int frameHeight) {
+    std::vector<std::uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+    PutLe16(b, width);
+    PutLe16(b, height);
+    b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C});
+    PutLe16(b, 0);
+    PutLe16(b, 0);
+    PutLe16(b, frameWidth);
+    PutLe16(b, frameHeight);
+    b.insert(b.end(), {0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    return b;
+}
+std::vector<std::uint8_t> GifScreenAndFrame() {
+    return GifBomb(18000, 18000, 18000, 18000);
+}
+std::vector<std::uint8_t> GifScreenOnly() {
+    return GifBomb(18000, 18000, 1, 1);
+}
+std::vector<std::uint8_t> WebpLossless() {
+    // VP8L: signature 0x2F, then width - 1 and height - 1 in 14 bits each.
+    const std::uint32_t bits = (16000 - 1) | ((16000 - 1) << 14);
+    std::vector<std::uint8_t> b = {'R', 'I', 'F', 'F', 0,   0,  0, 0, 'W', 'E', 'B',
+                                   'P', 'V', 'P', '8', 'L', 10, 0, 0, 0,   0x2F};
+    for (int i = 0; i < 4; ++i)
+        b.push_back(std::uint8_t(bits >> (8 * i)));
+    b.insert(b.end(), {0, 0, 0, 0, 0});
+    const std::uint32_t riff = std::uint32_t(b.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        b[4 + std::size_t(i)] = std::uint8_t(riff >> (8 * i));
+    return b;
+}
+std::vector<std::uint8_t> PngRgb() {
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBe32(header, 16000);
+    PutBe32(header, 16000);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    PutPngChunk(b, "IHDR", header);
+    PutPngChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+    PutPngChunk(b, "IEND", {});
+    return b;
+}
+std::vector<std::uint8_t> JpegProgressive() {
+    // A progressive frame header of 16000 x 16000, three components, and nothing else.
+    std::vector<std::uint8_t> b = {0xFF, 0xD8, 0xFF, 0xC2, 0x00, 0x11, 0x08, 0x3E,
+                                   0x80, 0x3E, 0x80, 0x03, 0x01, 0x22, 0x00, 0x02,
+                                   0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
+    return b;
+}
+
+class Bombs : public testing::TestWithParam<BadFile> {};
+
+TEST_P(Bombs, AreRefusedBeforeDecoding) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/bomb";
+    const std::vector<std::uint8_t> bytes = GetParam().make();
+    EXPECT_LE(bytes.size(), 64u);
+    WriteBytes(path, bytes);
+    IK5FILEINFO info{};
+    EXPECT_FALSE(IK5FileType(path.c_str(), 0, &info));
+    const IK5HANDLE image = IK5FileLoad(path.c_str(), 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(image, 0u);
+    IK5FreeMemory(image);
+    RemoveTree(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ik5, Bombs,
+                         testing::Values(BadFile{"gif", GifScreenAndFrame},
+                                         BadFile{"gif_screen", GifScreenOnly},
+                                         BadFile{"webp", WebpLossless}, BadFile{"png", PngRgb},
+                                         BadFile{"jpeg_progressive", JpegProgressive}),
+                         [](const testing::TestParamInfo<BadFile>& i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
+
+// The limit is the caller's to set: a 1500 x 1000 picture is refused under one million pixels
+// and decoded under two; 0 restores the default.
+TEST(Ik5Bombs, ThePixelLimitIsTheCallersToSet) {
+    const std::string folder = MakeTempFolder();
+    const std::string path = folder + "/wide.gif";
+    WriteBytes(path, GifBomb(1500, 1000, 1, 1));
+    IK5FILEINFO info{};
+    ASSERT_TRUE(IK5SetPixelLimit(1));
+    EXPECT_FALSE(IK5FileType(path.c_str(), 0, &info));
+    EXPECT_EQ(IK5FileLoad(path.c_str(), 0, nullptr, 0, 0, 0), 0u);
+    ASSERT_TRUE(IK5SetPixelLimit(2));
+    EXPECT_TRUE(IK5FileType(path.c_str(), 0, &info));
+    EXPECT_EQ(info.Width, 1500);
+    const IK5HANDLE image = IK5FileLoad(path.c_str(), 0, nullptr, 0, 0, 0);
+    EXPECT_NE(image, 0u);
+    IK5FreeMemory(image);
+    ASSERT_TRUE(IK5SetPixelLimit(0));
+    WriteBytes(path, GifScreenOnly());
+    EXPECT_FALSE(IK5FileType(path.c_str(), 0, &info));
+    RemoveTree(folder);
+}

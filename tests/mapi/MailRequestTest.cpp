@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NullUsesPathName", "/p/IMG_0001[1].jpg", nullptr, "IMG_0001[1].jpg"},
         NameCase{"EmptyUsesPathName", "/p/a.jpg", "", "a.jpg"},
         NameCase{"FoldersAreStripped", "/p/a.jpg", "../../etc/passwd", "passwd"},
-        NameCase{"WindowsFoldersAreStripped", "/p/a.jpg", "C:\\Users\\x\\b.jpg", "b.jpg"},
+        NameCase{"BackslashesAreKept", "/p/a.jpg", "a\\b.jpg", "a\\b.jpg"},
+        NameCase{"BackslashesOfThePathAreKept", "/p/x\\y.jpg", nullptr, "x\\y.jpg"},
         NameCase{"DotDotFallsBack", "/p/a.jpg", "..", "a.jpg"},
         NameCase{"ControlCharactersBecomeSpaces", "/p/a.jpg", "x\r\ny.jpg", "x  y.jpg"}),
     [](const auto& info) { return std::string(info.param.Label); });

@@ -231,6 +231,47 @@ TEST_F(PhotoItemTest, ResizedAndCopiedPhotosAreTheOwnersOnly) {
     }
 }
 
+// Another user who can write the resize folder plants links before the job, at every name
+// a work file could once be given (the process id and a counter) and at the resized name:
+// the files they point to stay untouched, and the attachment is the job's own file.
+TEST_F(PhotoItemTest, PlantedLinksInTheResizeFolderAreNeverWrittenThrough) {
+    const std::string victim = m_dir / "precious.txt";
+    TempDir::WriteBytes(victim, "the user's own words");
+    ::chmod(victim.c_str(), 0644);
+    for (int n = 0; n < 4000; ++n) {
+        const std::string name =
+            m_out + "/.quillsnap-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+        ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+    }
+    struct Row {
+        const char* name;
+        bool original;
+        int rotation;
+    };
+    const Row rows[] = {{"copied", true, 0}, {"resized", false, 0}, {"turned", false, 1}};
+    for (const Row& r : rows) {
+        const std::string source = Jpeg(std::string(r.name) + ".jpg", 700, 500);
+        ASSERT_EQ(::symlink(victim.c_str(), (m_out + "/" + r.name + ".jpg").c_str()), 0);
+        m_settings->OriginalImage = r.original;
+        CPhotoItem item(source.c_str(), "photo.jpg");
+        ASSERT_TRUE(item.Prepare(*m_settings)) << r.name;
+        if (r.rotation) {
+            ASSERT_TRUE(item.SetRotation(*m_settings, r.rotation)) << r.name;
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(item.Resized.Path, &st), 0) << r.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << r.name << ": the attachment is a link";
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << r.name;
+        if (r.original) {
+            EXPECT_EQ(TempDir::ReadBytes(std::string(item.Resized.Path)),
+                      TempDir::ReadBytes(source));
+        }
+        EXPECT_EQ(TempDir::ReadBytes(victim), "the user's own words") << r.name;
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << r.name << ": the link's target was changed";
+    }
+}
+
 TEST_F(PhotoItemTest, RotationScalesFirstThenTurns) {
     const std::string source = Bitmap("wide.bmp", 900, 600);
     CPhotoItem item(source.c_str(), "wide.jpg");

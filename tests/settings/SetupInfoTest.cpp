@@ -48,6 +48,23 @@ TEST_F(SetupInfoTest, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.NoteFont.lfQuality, 1);
     EXPECT_STREQ(s.NoteFont.lfFaceName, "ＭＳ 明朝");
     EXPECT_NE(s.NoteFontObject, nullptr);
+    EXPECT_EQ(s.MaxMegapixels, 100);
+}
+
+// The largest photo is set by hand in the file (huge panoramas); a value that is no size
+// gives the default, and Save leaves the key as the user wrote it.
+TEST_F(SetupInfoTest, PixelLimitComesFromTheFileAndIsNeverWritten) {
+    const std::pair<const char*, int> rows[] = {{"400", 400}, {"0", 100}, {"-5", 100}};
+    for (const auto& [stored, expected] : rows) {
+        const std::string text = std::string("[Setup]\r\nMaxMegapixels=") + stored + "\r\n";
+        TempDir::WriteBytes(IniFilePath.GetString(), text);
+        CSetupInfo s;
+        EXPECT_EQ(s.MaxMegapixels, expected) << stored;
+        s.MaxMegapixels = 7;
+        s.Save();
+        CSetupInfo again;
+        EXPECT_EQ(again.MaxMegapixels, expected) << stored;
+    }
 }
 
 TEST_F(SetupInfoTest, StoredValuesAreUsedUnclamped) {

@@ -1,5 +1,6 @@
 // The handle table, pixel helpers and the IK5COM entry points.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -23,9 +24,21 @@ HandleTable& Table() {
 
 } // namespace
 
+namespace {
+std::atomic<long long> g_maxPixels{kDefaultMaxPixels};
+} // namespace
+
+void SetMaxPixels(long long pixels) {
+    g_maxPixels.store(pixels > 0 ? pixels : kDefaultMaxPixels, std::memory_order_relaxed);
+}
+
+long long MaxPixels() {
+    return g_maxPixels.load(std::memory_order_relaxed);
+}
+
 bool SizeAllowed(long long width, long long height, int channels) {
     if (width <= 0 || height <= 0 || channels <= 0 || width > kMaxDimension ||
-        height > kMaxDimension)
+        height > kMaxDimension || width * height > MaxPixels())
         return false;
     return static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) *
                static_cast<unsigned long long>(channels) <=
@@ -185,6 +198,14 @@ IK5_EXPORT BOOL IK5FreeMemory(IK5HANDLE image) {
     } catch (...) {
         return FALSE;
     }
+}
+
+IK5_EXPORT BOOL IK5SetPixelLimit(LONG megapixels) {
+    // Beyond what a buffer may hold anyway (65535 x 65535) the limit changes nothing.
+    constexpr LONG kLargest = 4300;
+    ik5::SetMaxPixels(
+        megapixels > 0 ? static_cast<long long>(std::min(megapixels, kLargest)) * 1000000 : 0);
+    return TRUE;
 }
 
 IK5_EXPORT BOOL IK5GetImageType(IK5HANDLE handle, IK5IMAGEINFO* info) {

@@ -35,7 +35,14 @@ struct Pixmap {
     bool Empty() const { return data.empty(); }
 };
 
-// True when a width x height x channels buffer stays under kMaxImageBytes.
+// The largest image in pixels (IK5SetPixelLimit): a few bytes of a file can claim a gigabyte of
+// pixels, and such a file is refused before it is decoded.
+constexpr long long kDefaultMaxPixels = 100'000'000;
+IK5_SHARED void SetMaxPixels(long long pixels);
+IK5_SHARED long long MaxPixels();
+
+// True when a width x height x channels buffer stays under kMaxImageBytes and the image
+// within MaxPixels. Every decoder asks before it decodes or allocates.
 IK5_SHARED bool SizeAllowed(long long width, long long height, int channels);
 // Sizes and allocates; false (and an empty pixmap) when the size is not allowed or memory
 // runs out.

@@ -97,8 +97,13 @@ protected:
 // the old file or the new one, never a mix or a cut one. Like an exclusive open of
 // the target, it fails with ERROR_SHARING_VIOLATION while another open holds the
 // file. `mode` gives the new file's permission bits; -1 keeps those of the file it
-// replaces (a new file gets 0666 less the umask). Returns FALSE with GetLastError
-// set on failure, and the target is then left as it was.
+// replaces (a new file gets 0666 less the umask); kPrivateFileMode makes it the
+// user's alone. Returns FALSE with GetLastError set on failure, and the target is
+// then left as it was. A link of the user's own at `path` is written through to the
+// file it names and stays a link. Files "NAME.tmp-XXXXXXXX" that earlier calls left
+// when they were killed half-way are removed (only those, and only when no live call
+// writes them).
+constexpr int kPrivateFileMode = -2; // new: 0600; replaced: its mode less group and other
 BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mode = -1);
 
 // Reads the whole file at `path` into `content` (its bytes as they are). Returns FALSE with

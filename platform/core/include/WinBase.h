@@ -38,8 +38,15 @@ CString GetTempPathString();
 // This user's private folder with a trailing '/', as Windows' per-user temporary
 // folder is private: $XDG_RUNTIME_DIR/quillsnap, else /tmp/quillsnap-UID, created
 // 0700, owned by this user, never a link; when that name is someone else's, a
-// fresh folder beside it for this process. Empty when none can be made.
+// fresh folder beside it for this process (a stand-in, removed with what is in it
+// when the process ends). Empty when none can be made.
 CString GetPrivateFolder();
+// True once GetPrivateFolder had to use a stand-in: a second copy of the program
+// cannot find this one, as each copy has a folder of its own.
+bool PrivateFolderIsStandIn();
+// The shared-temporary-folder name of the private folder, /tmp/quillsnap-UID/ (for
+// telling the user which name is taken).
+CString UsualPrivateFolder();
 // Size of a regular file in bytes; -1 when it cannot be read.
 LONGLONG GetFileSizeOf(const char* path);
 

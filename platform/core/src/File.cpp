@@ -4,7 +4,10 @@
 #include "WinBase.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -12,6 +15,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 CFile::CFile(const char* path, UINT flags) {
     CFileException error;
@@ -331,8 +335,12 @@ int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& tem
         for (unsigned char b : random)
             temp += digits[b % 36];
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0)
+        if (fd >= 0) {
+            // Locked while it is being written: a later save tells a live writer's file from
+            // one left by a writer that was killed (RemoveLeftovers).
+            ::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
+        }
         if (errno != EEXIST) {
             err = errno;
             return -1;
@@ -347,12 +355,84 @@ BOOL Fail(int err) {
     return FALSE;
 }
 
+constexpr size_t kTemporaryRandomLength = 8;
+constexpr const char kTemporaryInfix[] = ".tmp-";
+
+// True for "NAME.tmp-" followed by the random part CreateTemporaryBeside gives.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryInfix;
+    if (entry.size() != prefix.size() + kTemporaryRandomLength ||
+        entry.compare(0, prefix.size(), prefix))
+        return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what earlier replacements of `path` left when they were killed half-way: files
+// of the user's own named as CreateTemporaryBeside names them, that no live writer holds
+// and that are not brand new (a writer may not have taken its lock yet). Nothing else in
+// the folder is touched.
+void RemoveLeftovers(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsTemporaryOf(entry->d_name, name))
+            continue;
+        const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= 2 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            stale.emplace_back(entry->d_name);
+        ::close(fd);
+    }
+    for (const std::string& entry : stale)
+        ::unlinkat(dir, entry.c_str(), 0);
+    ::closedir(listing);
+}
+
+// A link of the user's own at the target is written through, as editors do (a settings
+// file kept elsewhere by a dotfile manager stays where it is, and stays linked); any other
+// name is replaced itself.
+std::string WriteTarget(const char* path) {
+    struct stat st {};
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
+        return path;
+    char* resolved = ::realpath(path, nullptr);
+    if (!resolved)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    struct stat file {};
+    return ::stat(target.c_str(), &file) == 0 && S_ISREG(file.st_mode) ? target : path;
+}
+
 } // namespace
 
-BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mode) {
-    if (!path || !*path || (!data && size))
+BOOL WriteFileAtomically(const char* givenPath, const void* data, size_t size, int mode) {
+    if (!givenPath || !*givenPath || (!data && size))
         return Fail(EINVAL);
-    const std::string target(path);
+    const std::string target = WriteTarget(givenPath);
+    const char* path = target.c_str();
+    RemoveLeftovers(target);
     // The hold on the target: an exclusive lock, as an exclusive open of ours takes,
     // kept until the new file is in place.
     int held = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -372,9 +452,10 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
     } else if (::stat(path, &old) == 0) {
         exists = true; // there, but not readable: replaced all the same, as the folder allows
     }
-    const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) & 07777
-                              : exists  ? old.st_mode & 07777
-                                        : 0666;
+    const mode_t createMode = mode >= 0                  ? static_cast<mode_t>(mode) & 07777
+                              : mode == kPrivateFileMode ? (exists ? old.st_mode & 0700 : 0600)
+                              : exists                   ? old.st_mode & 07777
+                                                         : 0666;
     std::string temp;
     int err = 0;
     int fd = CreateTemporaryBeside(target, createMode, temp, err);
@@ -385,7 +466,7 @@ BOOL WriteFileAtomically(const char* path, const void* data, size_t size, int mo
     }
     bool ok = WriteAll(fd, static_cast<const char*>(data), size, err);
     // A kept or given mode is set exactly (the umask only shapes new files).
-    if (ok && (mode >= 0 || exists) && ::fchmod(fd, createMode) != 0) {
+    if (ok && (mode >= 0 || mode == kPrivateFileMode || exists) && ::fchmod(fd, createMode) != 0) {
         ok = false;
         err = errno;
     }

@@ -42,8 +42,10 @@ Lines SplitLines(const std::string& text) {
     Lines lines;
     size_t pos = 0;
     // A UTF-8 byte order mark is not part of the first line.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        pos = 3;
+    // Byte order marks at the start, however many an editor left, are no part of the text
+    // (the file is written back without one).
+    while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0)
+        pos += 3;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
@@ -76,7 +78,8 @@ std::string FileText(const Lines& lines) {
 
 bool SaveToDisk(const char* path, const Lines& lines) {
     const std::string text = FileText(lines);
-    return WriteFileAtomically(path, text.data(), text.size()) != FALSE;
+    // The user's own settings: nobody else reads them.
+    return WriteFileAtomically(path, text.data(), text.size(), kPrivateFileMode) != FALSE;
 }
 
 // The file's lines: the batch's copy while one is alive, else the file's.

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <link.h>
 #include <map>
 #include <mutex>
@@ -264,6 +265,21 @@ int OpenPrivateFolder(const std::string& path) {
 
 std::mutex g_privateFolderMutex;
 std::map<std::string, std::string> g_fallbackFolders;
+bool g_standIn = false;
+
+// A stand-in folder is this process's alone: it goes when the process ends, with what the
+// process left in it (its lock, its socket, temporary photos).
+void RemoveStandInFolders() {
+    std::lock_guard lock(g_privateFolderMutex);
+    for (const auto& [usual, folder] : g_fallbackFolders) {
+        struct stat st {};
+        if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+}
 
 } // namespace
 
@@ -300,9 +316,21 @@ CString GetPrivateFolder() {
     std::string pattern = path + "-XXXXXX";
     if (::mkdtemp(pattern.data())) {
         fallback = pattern;
+        if (!g_standIn)
+            std::atexit(RemoveStandInFolders);
+        g_standIn = true;
         return CString(fallback + "/");
     }
     return CString();
+}
+
+bool PrivateFolderIsStandIn() {
+    std::lock_guard lock(g_privateFolderMutex);
+    return g_standIn;
+}
+
+CString UsualPrivateFolder() {
+    return CString("/tmp/quillsnap-" + std::to_string(::geteuid()) + "/");
 }
 
 CString GetTempPathString() {

@@ -1308,9 +1308,9 @@ using PCOPYDATASTRUCT = COPYDATASTRUCT*;
 
 // Reaching a window of another running copy of a program, as a second copy on Windows finds the
 // first one's window and sends it WM_COPYDATA. RegisterInstanceWindow makes hwnd the receiver for
-// `name` among this user's processes (a private local socket in $XDG_RUNTIME_DIR, else in the
-// user's private temporary folder); each SendCopyDataToInstance from another process arrives as
-// WM_COPYDATA (wParam 0) sent to it on this thread, and its answer goes back. FALSE when another
+// `name` among this user's processes (a local socket in the user's private folder, beside the
+// single-instance lock: GetPrivateFolder); each SendCopyDataToInstance from another process arrives
+// as WM_COPYDATA (wParam 0) sent to it on this thread, and its answer goes back. FALSE when another
 // process already receives for the name or the socket cannot be made.
 BOOL RegisterInstanceWindow(LPCSTR name, HWND hwnd);
 void UnregisterInstanceWindow(LPCSTR name);

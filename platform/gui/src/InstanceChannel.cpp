@@ -1,41 +1,29 @@
-// WM_COPYDATA between running copies of a program: a private local socket per name. A message
-// is the 8-byte dwData, the 4-byte length and the bytes (little-endian); the answer is the
-// 8-byte LRESULT of the receiving window.
+// WM_COPYDATA between running copies of a program: a local socket per name in the user's
+// private folder, the one that holds the single-instance lock (InstanceMessage.h gives the
+// bytes).
 #include "GuiInternal.h"
+#include "InstanceMessage.h"
 #include "WinBase.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-constexpr qint64 kHeaderSize = 12;
-constexpr quint32 kLargestMessage = 16u << 20;
-
+// In the private folder only (never a shared one such as $TMPDIR or /tmp itself): another
+// user who could listen there would receive the paths and answer in our place.
 std::string SocketPath(LPCSTR name) {
-    std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        folder = runtime;
-    } else {
-        char temp[4096] = {};
-        if (GetTempPath(sizeof temp, temp) == 0)
-            return {};
-        folder = temp;
-    }
-    if (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
+    const CString folder = GetPrivateFolder();
+    if (folder.IsEmpty())
+        return {};
     std::string safe;
     for (const char* p = name ? name : ""; *p; ++p)
         safe += (*p == '/' ? '_' : *p);
-    return folder + "/" + safe + "-" + std::to_string(::getuid()) + ".sock";
+    return folder.Str() + safe + ".sock";
 }
 
 struct Receiver {
@@ -48,45 +36,32 @@ std::map<std::string, Receiver>& Receivers() {
     return receivers;
 }
 
-void PutLittleEndian(char* out, quint64 value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-quint64 GetLittleEndian(const char* in, int bytes) {
-    quint64 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= static_cast<quint64>(static_cast<unsigned char>(in[i])) << (8 * i);
-    return value;
-}
-
 // Reads one message from a connection as it arrives and answers it once it is whole.
 void Serve(QLocalSocket* socket, const std::string& name) {
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, name] {
         buffer->append(socket->readAll());
-        if (buffer->size() < kHeaderSize)
-            return;
-        const quint32 length = static_cast<quint32>(GetLittleEndian(buffer->constData() + 8, 4));
-        if (length > kLargestMessage) {
+        instance::Message message;
+        const instance::ReadState state = instance::ReadMessage(
+            buffer->constData(), static_cast<std::size_t>(buffer->size()), message);
+        if (state == instance::ReadState::Invalid) {
             socket->abort();
             return;
         }
-        if (buffer->size() < kHeaderSize + length)
+        if (state == instance::ReadState::Incomplete)
             return;
         auto it = Receivers().find(name);
         LRESULT result = 0;
         if (it != Receivers().end() && IsWindow(it->second.window)) {
             COPYDATASTRUCT data{};
-            data.dwData = static_cast<ULONG_PTR>(GetLittleEndian(buffer->constData(), 8));
-            data.cbData = length;
-            data.lpData = buffer->data() + kHeaderSize;
+            data.dwData = static_cast<ULONG_PTR>(message.data);
+            data.cbData = message.length;
+            data.lpData = const_cast<char*>(message.bytes);
             result =
                 SendMessage(it->second.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
         }
-        char answer[8];
-        PutLittleEndian(answer, static_cast<quint64>(result), 8);
-        socket->write(answer, sizeof answer);
+        const std::string answer = instance::WriteAnswer(result);
+        socket->write(answer.data(), static_cast<qint64>(answer.size()));
         socket->flush();
         socket->disconnectFromServer();
     });
@@ -139,28 +114,27 @@ void UnregisterInstanceWindow(LPCSTR name) {
 BOOL SendCopyDataToInstance(LPCSTR name, const COPYDATASTRUCT* data, DWORD timeout,
                             LRESULT* result) {
     const std::string path = SocketPath(name);
-    if (path.empty() || !data || data->cbData > kLargestMessage)
+    if (path.empty() || !data || data->cbData > instance::kLargestMessage)
+        return FALSE;
+    const std::string message = instance::WriteMessage(data->dwData, data->lpData, data->cbData);
+    if (message.empty())
         return FALSE;
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(path));
     if (!socket.waitForConnected(static_cast<int>(timeout)))
         return FALSE;
-    QByteArray message(kHeaderSize, '\0');
-    PutLittleEndian(message.data(), data->dwData, 8);
-    PutLittleEndian(message.data() + 8, data->cbData, 4);
-    if (data->cbData)
-        message.append(static_cast<const char*>(data->lpData),
-                       static_cast<qsizetype>(data->cbData));
-    socket.write(message);
+    socket.write(message.data(), static_cast<qint64>(message.size()));
     if (!socket.waitForBytesWritten(static_cast<int>(timeout)))
         return FALSE;
     QByteArray answer;
-    while (answer.size() < 8) {
+    std::int64_t value = 0;
+    while (
+        !instance::ReadAnswer(answer.constData(), static_cast<std::size_t>(answer.size()), value)) {
         if (!socket.waitForReadyRead(static_cast<int>(timeout)))
             return FALSE;
         answer.append(socket.readAll());
     }
     if (result)
-        *result = static_cast<LRESULT>(GetLittleEndian(answer.constData(), 8));
+        *result = static_cast<LRESULT>(value);
     return TRUE;
 }

@@ -138,6 +138,22 @@ TEST_F(DropTest, FilesAndOneLevelOfFoldersBecomeItemsAndFailuresAreListed) {
     EXPECT_STREQ(frame->GetStatusBar().GetPaneText(0).GetString(), "レディ");
 }
 
+// A 35-byte GIF claiming 18000 x 18000 pixels (a gigabyte decoded) is refused before it is
+// decoded and listed by name; the photo dropped with it is added.
+TEST_F(DropTest, APictureLargerThanTheLimitIsListedNotDecoded) {
+    const std::string bomb = Path("bomb.gif");
+    TempDir::WriteBytes(bomb, std::string("GIF89a\x50\x46\x50\x46\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                          ",\0\0\0\0\x50\x46\x50\x46\0\x02\x02\x44\x01\0;",
+                                          35));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    LoadErrorReader errors;
+    Drop(SingleView(), {bomb, Path("single.jpg")});
+    ASSERT_EQ(doc->Items.GetSize(), 1);
+    EXPECT_STREQ(doc->Items[0]->Name.GetString(), "single.jpg");
+    EXPECT_EQ(errors.Shown, 1);
+    EXPECT_EQ(errors.Listed, std::vector<std::string>{bomb});
+}
+
 TEST_F(DropTest, DroppingAnAttachedFileAgainAddsAndListsNothing) {
     ASSERT_NO_FATAL_FAILURE(Open());
     LoadErrorReader errors;
