@@ -84,7 +84,8 @@ void CSetupInfo::Load() {
         }
     }
 
-    MaxMegapixels = ReadProfileNumber(kSetup, "MaxMegapixels", kDefaultMaxMegapixels, IniFilePath);
+    MaxMegapixels =
+        ReadProfileNumber(kSetupSection, "MaxMegapixels", kDefaultMaxMegapixels, IniFilePath);
     if (MaxMegapixels <= 0)
         MaxMegapixels = kDefaultMaxMegapixels;
 

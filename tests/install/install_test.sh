@@ -43,7 +43,8 @@ printf '[Mail]\nSendmailCommand=/bin/true\n' > "$XDG_CONFIG_HOME/quillsnap/mail.
 
 "$program" &
 first=$!
-socket=$XDG_RUNTIME_DIR/Quillsnap-$(id -u).sock
+# The socket is in the private folder beside the lock.
+socket=$XDG_RUNTIME_DIR/quillsnap/Quillsnap.sock
 for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 [ -S "$socket" ] || { echo "the first copy does not receive"; exit 1; }
 
