@@ -52,16 +52,30 @@ bool IsPlainAddress(const std::string& address) {
     if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
         address.find('@', at + 1) != std::string::npos)
         return false;
-    for (unsigned char c : address) {
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-        if (std::string_view("<>()[],;:\"\\").find(static_cast<char>(c)) != std::string_view::npos)
-            return false;
-    }
-    if (!IsDotAtom(std::string_view(address).substr(0, at)) ||
-        !IsDotAtom(std::string_view(address).substr(at + 1)))
+    if (!g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr))
         return false;
-    return g_utf8_validate(address.data(), static_cast<gssize>(address.size()), nullptr);
+    // Compatibility forms count as what they stand for: an international domain is mapped
+    // that way when the address is written (a full-width comma becomes a comma), so a
+    // full-width separator would split one recipient into two.
+    gchar* folded =
+        g_utf8_normalize(address.data(), static_cast<gssize>(address.size()), G_NORMALIZE_NFKC);
+    if (!folded)
+        return false;
+    const std::string compatible(folded);
+    g_free(folded);
+    for (const std::string* form : {&address, &compatible}) {
+        for (unsigned char c : *form) {
+            if (c <= 0x20 || c == 0x7F)
+                return false;
+            if (std::string_view("<>()[],;:\"\\").find(static_cast<char>(c)) !=
+                std::string_view::npos)
+                return false;
+        }
+    }
+    if (compatible.find('@') != at || compatible.find('@', at + 1) != std::string::npos)
+        return false;
+    return IsDotAtom(std::string_view(address).substr(0, at)) &&
+           IsDotAtom(std::string_view(address).substr(at + 1));
 }
 
 std::string RecipientAddress(const char* name, const char* address) {
