@@ -1,6 +1,13 @@
 #include "photo/MemoryBudget.h"
 
 #include <chrono>
+#include <malloc.h>
+
+void TrimFreedMemory() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    malloc_trim(0);
+#endif
+}
 
 bool CMemoryBudget::Acquire(std::size_t bytes, const std::atomic<bool>& cancel) {
     std::unique_lock<std::mutex> lock(m_lock);

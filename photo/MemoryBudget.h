@@ -57,3 +57,8 @@ private:
     CMemoryBudget* m_budget = nullptr;
     std::size_t m_bytes = 0;
 };
+
+// Gives the allocator's free memory back to the system (malloc_trim). Under a
+// sanitizer the allocator is the sanitizer's own, and the C library's trim
+// would walk a pool that was never set up, so it does nothing there.
+void TrimFreedMemory();

@@ -312,7 +312,7 @@ bool TopUpKept(CMemoryBudget& budget, std::size_t bytes, std::size_t& kept,
     if (kept > 0) {
         budget.Release(kept);
         kept = 0;
-        malloc_trim(0);
+        TrimFreedMemory();
     }
     if (!budget.Acquire(bytes, cancel))
         return false;

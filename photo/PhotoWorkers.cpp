@@ -79,7 +79,7 @@ void CPhotoWorkers::Run(std::stop_token stop) {
             return;
         m_budget.Release(kept);
         kept = 0;
-        malloc_trim(0);
+        TrimFreedMemory();
     };
     std::unique_lock<std::mutex> lock(m_lock);
     while (true) {
